@@ -1,0 +1,41 @@
+#pragma once
+// What the "generate" function needs from the server around it. The server implements this over its
+// store; tests may implement it directly.
+#include "Callable.h"
+#include "TypedValue.h"
+
+#include <QJsonValue>
+#include <QString>
+#include <optional>
+
+namespace generate {
+
+struct GenerationRecord {
+    QString uid;
+    QString deviceId;
+    QString mode;
+    QString templateId;
+    QString status;      // "OK" or the status name of the failure
+    qint64 millis = 0;
+    qint64 outputBytes = 0;
+};
+
+class Environment {
+public:
+    virtual ~Environment() = default;
+    // The stored document templates/{id}, or nullopt when missing.
+    virtual std::optional<protocol::Document> templateDocument(const QString &id) = 0;
+    // "config/app" has "maintenance" true.
+    virtual bool maintenance() = 0;
+    // Takes one unit of the caller's daily quota; false when it is used up.
+    virtual bool takeQuotaUnit(const QString &uid) = 0;
+    // Gives back a unit taken for a generation that failed.
+    virtual void refundQuotaUnit(const QString &uid) = 0;
+    virtual void record(const GenerationRecord &record) = 0;
+};
+
+// The callable "generate": the caller is already authenticated (uid) and attested when enforced.
+// Answers {"image": base64} or a CallableError with the status and message the app maps.
+protocol::CallableResult handleGenerate(Environment &env, const QString &uid, const QJsonValue &data);
+
+} // namespace generate
