@@ -163,7 +163,7 @@ QByteArray encodeError(const CallableError &error)
     QJsonObject inner;
     inner.insert(QLatin1String("status"), statusName(error.code));
     inner.insert(QLatin1String("message"), error.message);
-    if (!error.details.isUndefined())
+    if (!error.details.isUndefined() && !error.details.isNull())
         inner.insert(QLatin1String("details"), error.details);
     return QJsonDocument(QJsonObject{{QLatin1String("error"), inner}}).toJson(QJsonDocument::Compact);
 }

@@ -23,7 +23,7 @@ StatusCode statusFromHttp(int httpStatus);                      // 200 → Ok, 4
 struct CallableError {
     StatusCode code = StatusCode::Internal;
     QString message;
-    QJsonValue details; // undefined when absent
+    QJsonValue details{QJsonValue::Undefined}; // undefined (or null) when absent
 };
 using CallableResult = std::variant<QJsonValue, CallableError>;
 

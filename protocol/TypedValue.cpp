@@ -22,10 +22,10 @@ void setError(QString *error, const QString &text)
 
 bool sameDouble(double a, double b)
 {
-    // Round trips must be exact: NaN equals NaN, and 0.0 differs from -0.0.
+    // NaN equals NaN so that a stored NaN reads back equal. -0.0 equals 0.0: JSON text keeps no sign on zero.
     if (std::isnan(a) || std::isnan(b))
         return std::isnan(a) && std::isnan(b);
-    return a == b && std::signbit(a) == std::signbit(b);
+    return a == b;
 }
 
 // Days since 1970-01-01 of a proleptic Gregorian date (H. Hinnant's algorithm).
