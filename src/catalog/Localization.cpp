@@ -1,0 +1,97 @@
+#include "Localization.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLocale>
+#include <QTranslator>
+
+namespace catalog {
+namespace {
+
+std::optional<QString> &languageOverride()
+{
+    static std::optional<QString> value;
+    return value;
+}
+
+std::optional<QString> &regionOverride()
+{
+    static std::optional<QString> value;
+    return value;
+}
+
+const QString kTranslationDir = QStringLiteral(":/i18n");
+const QString kTranslationPrefix = QStringLiteral("lumora_");
+
+}
+
+QStringList shippedLanguages()
+{
+    QStringList out{QStringLiteral("en")};
+    const QStringList files = QDir(kTranslationDir).entryList({kTranslationPrefix + QStringLiteral("*.qm")},
+                                                              QDir::Files, QDir::Name);
+    for (const QString &file : files) {
+        const QString code = file.mid(kTranslationPrefix.size()).chopped(3);
+        if (!out.contains(code))
+            out.append(code);
+    }
+    return out;
+}
+
+QString chooseLanguage(const QStringList &uiLanguages, const QStringList &shipped)
+{
+    for (const QString &entry : uiLanguages) {
+        // "pt-BR" and "pt_BR" both name the language "pt".
+        const QString code = entry.section(QLatin1Char('-'), 0, 0).section(QLatin1Char('_'), 0, 0).toLower();
+        if (shipped.contains(code))
+            return code;
+    }
+    return QStringLiteral("en");
+}
+
+QString languageCode()
+{
+    if (languageOverride())
+        return *languageOverride();
+    static const QString code = chooseLanguage(QLocale::system().uiLanguages(), shippedLanguages());
+    return code;
+}
+
+QString regionCode()
+{
+    if (regionOverride())
+        return *regionOverride();
+    static const QString code = [] {
+        const QLocale::Territory territory = QLocale::system().territory();
+        return territory == QLocale::AnyTerritory ? QString() : QLocale::territoryToCode(territory);
+    }();
+    return code;
+}
+
+void setLanguageCodeOverride(std::optional<QString> code)
+{
+    languageOverride() = std::move(code);
+}
+
+void setRegionCodeOverride(std::optional<QString> code)
+{
+    regionOverride() = std::move(code);
+}
+
+void installAppTranslator(QCoreApplication &app)
+{
+    static QTranslator *translator = nullptr;
+    if (translator)
+        return;
+    const QString code = languageCode();
+    if (code == QLatin1String("en"))
+        return;
+    auto *candidate = new QTranslator(&app);
+    if (candidate->load(kTranslationPrefix + code, kTranslationDir) && QCoreApplication::installTranslator(candidate)) {
+        translator = candidate;
+        return;
+    }
+    delete candidate;
+}
+
+}
