@@ -1,0 +1,81 @@
+// lumora-cli gallery: lists and changes the on-device gallery. Output is JSON Lines: one
+// creation per line, each exactly the object "index.json" holds for it, newest first.
+#include "Command.h"
+
+#include "gallery/GalleryIndex.h"
+#include "gallery/GalleryStore.h"
+#include "platform/DocumentsDirectory.h"
+
+#include <QUuid>
+#include <cstdio>
+
+namespace {
+
+const QString kUsage = QStringLiteral(
+    "gallery list|favorite ID|delete ID [--data-dir DIR]   one JSON object per creation per line");
+
+int usage()
+{
+    std::fprintf(stderr, "usage: lumora-cli %s\n", qPrintable(kUsage));
+    return 2;
+}
+
+void printCreation(const Creation &creation)
+{
+    std::printf("%s\n", gallery::encodeCreation(creation).constData());
+}
+
+int galleryCommand(const QStringList &arguments)
+{
+    QStringList args = arguments;
+    const qsizetype dataDirAt = args.indexOf(QStringLiteral("--data-dir"));
+    if (dataDirAt >= 0) {
+        if (dataDirAt + 1 >= args.size())
+            return usage();
+        platform::useDataDirectory(args.at(dataDirAt + 1));
+        args.remove(dataDirAt, 2);
+    }
+    if (args.isEmpty())
+        return usage();
+    const QString action = args.takeFirst();
+    const bool needsId = action == QLatin1String("favorite") || action == QLatin1String("delete");
+    if (action != QLatin1String("list") && !needsId)
+        return usage();
+    if (args.size() != (needsId ? 1 : 0))
+        return usage();
+
+    GalleryStore store;
+    bool writeFailed = false;
+    QObject::connect(&store, &GalleryStore::storageFailed, [&](const QString &path) {
+        std::fprintf(stderr, "lumora-cli gallery: could not write %s\n", qPrintable(path));
+        writeFailed = true;
+    });
+
+    if (action == QLatin1String("list")) {
+        for (const Creation &c : store.creations())
+            printCreation(c);
+        return 0;
+    }
+
+    const QUuid id = QUuid::fromString(args.first());
+    const auto &list = store.creations();
+    const auto it = std::find_if(list.cbegin(), list.cend(), [&](const Creation &c) { return c.id == id; });
+    if (id.isNull() || it == list.cend()) {
+        std::fprintf(stderr, "lumora-cli gallery: no creation with id %s\n", qPrintable(args.first()));
+        return 1;
+    }
+    const Creation creation = *it;
+    if (action == QLatin1String("favorite")) {
+        store.toggleFavorite(creation.id);
+        const auto changed = std::find_if(list.cbegin(), list.cend(), [&](const Creation &c) { return c.id == id; });
+        printCreation(*changed);
+    } else {
+        store.deleteCreation(creation);
+        printCreation(creation);
+    }
+    return writeFailed ? 1 : 0;
+}
+
+const bool registered = cli::registerCommand(QStringLiteral("gallery"), kUsage, galleryCommand);
+
+}

@@ -1,0 +1,284 @@
+#include "GalleryStore.h"
+
+#include "CreationListModel.h"
+#include "GalleryIndex.h"
+#include "LegacyGallery.h"
+#include "platform/DocumentsDirectory.h"
+#include "platform/Preferences.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QSaveFile>
+#include <algorithm>
+
+namespace {
+const QString kIndexName = QStringLiteral("index.json");
+
+bool isPlainFileName(const QString &name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+        && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
+        && !name.contains(QChar(0));
+}
+
+// What goes into a creation's file: PNG as it came, any other picture re-encoded as
+// PNG, anything else unchanged.
+QByteArray pictureData(const QByteArray &bytes)
+{
+    static const QByteArray pngSignature("\x89PNG\r\n\x1a\n", 8);
+    if (bytes.startsWith(pngSignature))
+        return bytes;
+    QBuffer input;
+    input.setData(bytes);
+    QImageReader reader(&input);
+    reader.setAutoTransform(true);
+    const QImage image = reader.read();
+    if (image.isNull())
+        return bytes;
+    QByteArray png;
+    QBuffer output(&png);
+    output.open(QIODevice::WriteOnly);
+    if (!image.save(&output, "PNG"))
+        return bytes;
+    return png;
+}
+}
+
+GalleryStore::GalleryStore(QObject *parent)
+    : GalleryStore(defaultDirectory(), platform::Preferences::standard(),
+                   gallery::defaultLegacyPreferenceFiles(), parent)
+{
+}
+
+GalleryStore::GalleryStore(const QString &galleryDirectory, platform::Preferences &preferences,
+                           const QStringList &legacyPreferenceFiles, QObject *parent)
+    : QObject(parent)
+    , m_directory(QDir(galleryDirectory).absolutePath())
+    , m_preferences(preferences)
+    , m_legacyPreferenceFiles(legacyPreferenceFiles)
+    , m_model(new CreationListModel(this))
+{
+    load();
+    importLegacyGallery();
+    m_filesAtLoad.clear();
+}
+
+GalleryStore::~GalleryStore() = default;
+
+QString GalleryStore::defaultDirectory()
+{
+    return platform::DocumentsDirectory::path() + QStringLiteral("/gallery");
+}
+
+QString GalleryStore::indexPath() const
+{
+    return m_directory + QLatin1Char('/') + kIndexName;
+}
+
+QVariantList GalleryStore::creationsForQml() const
+{
+    if (!m_qmlList) {
+        QVariantList list;
+        list.reserve(m_creations.size());
+        for (const Creation &c : m_creations)
+            list.append(QVariant::fromValue(c));
+        m_qmlList = std::move(list);
+    }
+    return *m_qmlList;
+}
+
+void GalleryStore::changed()
+{
+    m_qmlList.reset();
+    emit creationsChanged();
+}
+
+QString GalleryStore::filePath(const Creation &creation) const
+{
+    if (creation.fileName) {
+        if (!isPlainFileName(*creation.fileName))
+            return {};
+        return m_directory + QLatin1Char('/') + *creation.fileName;
+    }
+    return m_directory + QLatin1Char('/') + creation.idText() + QStringLiteral(".png");
+}
+
+QUrl GalleryStore::fileURL(const Creation &creation) const
+{
+    const QString path = filePath(creation);
+    return path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path);
+}
+
+void GalleryStore::load()
+{
+    // One listing of the folder instead of a file check per creation.
+    const QStringList names = QDir(m_directory).entryList(QDir::Files | QDir::Hidden);
+    m_filesAtLoad = QSet<QString>(names.cbegin(), names.cend());
+
+    QFile file(indexPath());
+    if (!file.exists())
+        return;
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_indexUnreadable = true;
+        return;
+    }
+    const auto decoded = gallery::decodeIndex(file.readAll());
+    if (!decoded) {
+        m_indexUnreadable = true;
+        return;
+    }
+    QList<Creation> kept;
+    kept.reserve(decoded->size());
+    const QString defaultSuffix = QStringLiteral(".png");
+    for (const Creation &c : *decoded) {
+        const QString name = c.fileName ? *c.fileName : c.idText() + defaultSuffix;
+        // A name that points out of the folder cannot be this gallery's file.
+        if (isPlainFileName(name) && m_filesAtLoad.contains(name))
+            kept.append(c);
+    }
+    m_creations = std::move(kept);
+}
+
+void GalleryStore::importLegacyGallery()
+{
+    if (m_preferences.boolValue(gallery::kImportedLegacyKey))
+        return;
+    QList<Creation> converted;
+    if (const auto text = gallery::readLegacyList(m_preferences, m_legacyPreferenceFiles)) {
+        converted = gallery::convertLegacyList(*text, [this](const QString &name) {
+            return m_filesAtLoad.contains(name);
+        });
+    }
+    // A previous run may have saved the import and died before it set the flag; files
+    // that are already listed are not taken a second time.
+    QSet<QString> listed;
+    for (const Creation &c : std::as_const(m_creations)) {
+        if (c.fileName)
+            listed.insert(*c.fileName);
+    }
+    converted.removeIf([&](const Creation &c) { return listed.contains(*c.fileName); });
+
+    if (!converted.isEmpty()) {
+        QList<Creation> merged = m_creations + converted;
+        std::stable_sort(merged.begin(), merged.end(),
+                         [](const Creation &a, const Creation &b) { return a.date > b.date; });
+        m_model->beginResetModel();
+        m_creations = std::move(merged);
+        m_model->endResetModel();
+        changed();
+        // Unsaved, the import is tried again at the next start rather than lost.
+        if (!saveIndex())
+            return;
+    }
+    m_preferences.setValue(gallery::kImportedLegacyKey, true);
+}
+
+Creation GalleryStore::add(const QByteArray &resultBytes, const QString &title)
+{
+    Creation c;
+    c.id = QUuid::createUuid();
+    c.title = title;
+    c.date = QDateTime::currentDateTimeUtc();
+    c.isFavorite = false;
+
+    ensureDirectory();
+    writeAtomically(filePath(c), pictureData(resultBytes));
+
+    m_model->beginInsertRows({}, 0, 0);
+    m_creations.prepend(c);
+    m_model->endInsertRows();
+    changed();
+    saveIndex();
+    return c;
+}
+
+void GalleryStore::toggleFavorite(const QUuid &id)
+{
+    const auto it = std::find_if(m_creations.begin(), m_creations.end(),
+                                 [&](const Creation &c) { return c.id == id; });
+    if (it == m_creations.end())
+        return;
+    it->isFavorite = !it->isFavorite;
+    const QModelIndex index = m_model->index(int(it - m_creations.begin()));
+    emit m_model->dataChanged(index, index, {CreationListModel::IsFavoriteRole, CreationListModel::CreationRole});
+    changed();
+    saveIndex();
+}
+
+void GalleryStore::toggleFavorite(const QString &id)
+{
+    const QUuid uuid = QUuid::fromString(id);
+    if (!uuid.isNull())
+        toggleFavorite(uuid);
+}
+
+void GalleryStore::deleteCreation(const Creation &creation)
+{
+    const QString path = filePath(creation);
+    if (!path.isEmpty())
+        QFile::remove(path);
+    bool removed = false;
+    for (qsizetype row = m_creations.size() - 1; row >= 0; --row) {
+        if (m_creations.at(row).id != creation.id)
+            continue;
+        m_model->beginRemoveRows({}, int(row), int(row));
+        m_creations.removeAt(row);
+        m_model->endRemoveRows();
+        removed = true;
+    }
+    if (removed)
+        changed();
+    saveIndex();
+}
+
+bool GalleryStore::saveIndex()
+{
+    ensureDirectory();
+    if (m_indexUnreadable) {
+        if (!moveUnreadableIndexAside())
+            return false;
+        m_indexUnreadable = false;
+    }
+    return writeAtomically(indexPath(), gallery::encodeIndex(m_creations));
+}
+
+bool GalleryStore::ensureDirectory()
+{
+    if (QDir().mkpath(m_directory))
+        return true;
+    emit storageFailed(m_directory);
+    return false;
+}
+
+bool GalleryStore::moveUnreadableIndexAside()
+{
+    const QString index = indexPath();
+    if (!QFileInfo::exists(index))
+        return true;
+    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmsszzz'Z'"));
+    QString target = index + QStringLiteral(".unreadable-") + stamp;
+    for (int n = 2; QFileInfo::exists(target); ++n)
+        target = index + QStringLiteral(".unreadable-") + stamp + QLatin1Char('-') + QString::number(n);
+    if (QFile::rename(index, target))
+        return true;
+    // Overwriting it now would destroy its records; keep the changes in memory instead.
+    emit storageFailed(index);
+    return false;
+}
+
+bool GalleryStore::writeAtomically(const QString &path, const QByteArray &data)
+{
+    // QSaveFile writes a temporary file beside `path`, syncs it and renames it over.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+        file.cancelWriting();
+        emit storageFailed(path);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,88 @@
+#pragma once
+// The user's creations, kept on the device: the list in memory (newest first), mirrored
+// to "index.json" in the gallery folder, one picture file per creation. Main thread only.
+//
+// Crash safety: every file is replaced atomically (temporary file in the same folder,
+// flushed, renamed), a picture is on disk before the index names it, and an index that
+// cannot be decoded is moved aside ("index.json.unreadable-<time>") before the next save
+// replaces it. File-system failures never throw and never stop the operation: the change
+// stays in memory and storageFailed() says which file could not be written.
+#include "Creation.h"
+
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QStringList>
+#include <QUrl>
+#include <QVariantList>
+#include <optional>
+
+namespace platform {
+class Preferences;
+}
+class CreationListModel;
+
+class GalleryStore : public QObject
+{
+    Q_OBJECT
+    // The creations as gadgets, newest first; QML grids may prefer `model`.
+    Q_PROPERTY(QVariantList creations READ creationsForQml NOTIFY creationsChanged)
+    // The same list as an item model that reports inserts, removals and single-role changes.
+    Q_PROPERTY(CreationListModel *model READ model CONSTANT)
+
+public:
+    // The app's store: the documents folder + "gallery", the standard preferences and the
+    // previous version's preference files where its framework keeps them.
+    explicit GalleryStore(QObject *parent = nullptr);
+    GalleryStore(const QString &galleryDirectory, platform::Preferences &preferences,
+                 const QStringList &legacyPreferenceFiles, QObject *parent = nullptr);
+    ~GalleryStore() override;
+
+    static QString defaultDirectory();
+    QString directory() const { return m_directory; }
+
+    const QList<Creation> &creations() const { return m_creations; }
+    QVariantList creationsForQml() const;
+    CreationListModel *model() const { return m_model; }
+
+    // Files `resultBytes` under a new creation, first in the list. PNG bytes are kept as
+    // they are, other pictures are re-encoded as PNG, bytes that are no picture are kept
+    // unchanged; the file is "<ID>.png" either way.
+    Creation add(const QByteArray &resultBytes, const QString &title);
+    // Flips the favourite flag of the first creation with `id`; unknown ids change nothing.
+    void toggleFavorite(const QUuid &id);
+    Q_INVOKABLE void toggleFavorite(const QString &id);
+    // Removes the creation's file and every creation with its id, then saves the index.
+    Q_INVOKABLE void deleteCreation(const Creation &creation);
+    // Where the creation's picture lives; empty for a file name that would leave the folder.
+    Q_INVOKABLE QUrl fileURL(const Creation &creation) const;
+    QString filePath(const Creation &creation) const;
+    // Writes "index.json" from the list. False when the file could not be replaced.
+    bool saveIndex();
+
+signals:
+    void creationsChanged();
+    // A file of the gallery could not be written, renamed or created (the change is
+    // kept in memory). Nothing in the app has to listen.
+    void storageFailed(const QString &path);
+
+private:
+    void load();
+    void importLegacyGallery();
+    void changed();
+    bool ensureDirectory();
+    bool moveUnreadableIndexAside();
+    bool writeAtomically(const QString &path, const QByteArray &data);
+    QString indexPath() const;
+
+    QString m_directory;
+    platform::Preferences &m_preferences;
+    QStringList m_legacyPreferenceFiles;
+    QList<Creation> m_creations;
+    CreationListModel *m_model = nullptr;
+    mutable std::optional<QVariantList> m_qmlList;
+    // Set when "index.json" existed but could not be read or decoded at load.
+    bool m_indexUnreadable = false;
+    // Picture names found in the folder at load (for the legacy import).
+    QSet<QString> m_filesAtLoad;
+};
