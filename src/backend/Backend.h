@@ -1,0 +1,117 @@
+#pragma once
+// The app's client of its hosted services: anonymous sign-in, the catalog documents, the callable
+// functions and the attestation token. Every request passes through send(), one QNetworkAccessManager.
+// Main thread only.
+#include "BackendConfig.h"
+#include "CatalogSource.h"
+#include "GenerationRequest.h"
+#include "StoredUser.h"
+
+#include "protocol/TypedValue.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QJsonObject>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QObject>
+#include <QSet>
+#include <chrono>
+#include <optional>
+#include <vector>
+
+class QNetworkAccessManager;
+namespace platform {
+class Preferences;
+}
+
+class Backend : public QObject, public CatalogSource {
+    Q_OBJECT
+public:
+    struct Options {
+        std::chrono::seconds generateTimeout{300};   // the "generate" call
+        std::chrono::seconds requestTimeout{60};     // sign-in, attestation and document requests
+        int pageSize = 300;                          // documents per page of a collection read
+    };
+    static constexpr int kUploadMaxSide = 1536;
+
+    Backend(BackendConfig config, platform::Preferences &preferences, QObject *parent = nullptr);
+    Backend(BackendConfig config, platform::Preferences &preferences, Options options, QObject *parent = nullptr);
+    ~Backend() override;
+
+    const BackendConfig &config() const { return m_config; }
+
+    // Signs up anonymously when no user is stored; never fails (a failed sign-in leaves the caller
+    // unauthenticated).
+    QCoro::Task<void> ensureSignedIn();
+    bool isSignedIn() const { return m_user.has_value(); }
+    QString userId() const { return m_user ? m_user->uid : QString(); }
+
+    // The four catalog reads. nullopt when the read fails; records that do not decode are left out.
+    QCoro::Task<std::optional<AppConfig>> fetchAppConfig() override;
+    QCoro::Task<std::optional<QList<CategoryInfo>>> fetchCategories() override;
+    QCoro::Task<std::optional<QList<Template>>> fetchTemplates() override;
+    QCoro::Task<std::optional<QList<Event>>> fetchEvents() override;
+
+    // Resolved on first use, then the same for the life of this object.
+    QString deviceIdentifier();
+
+    // Calls a function of the functions service as the signed-in user. Returns the result data when
+    // it is a map (else an empty map). Throws BackendError for answers of the service (mapped),
+    // NetworkError when no answer came, CancelledError when this object went away meanwhile.
+    QCoro::Task<QJsonObject> callFunction(QString name, QJsonObject payload, std::chrono::seconds timeout);
+
+    // Prepares the pictures off the main thread, calls "generate" and returns the result picture's
+    // bytes. Throws as callFunction, and BackendError "Something went wrong..." for a bad reply.
+    QCoro::Task<QByteArray> generate(GenerationRequest request);
+
+Q_SIGNALS:
+    // Internal: wake callers waiting for a sign-in or token refresh already under way.
+    void signInSettled();
+    void tokenRefreshSettled();
+
+private:
+    struct HttpReply {
+        int status = 0; // 0: no HTTP answer
+        QByteArray body;
+        QNetworkReply::NetworkError error = QNetworkReply::NoError;
+        QString errorString;
+        bool timedOut = false;
+    };
+    QCoro::Task<HttpReply> send(QNetworkRequest request, QByteArray verb, QByteArray body,
+                                std::chrono::milliseconds timeout);
+    QCoro::Task<HttpReply> postJson(QUrl url, QJsonObject body);
+    void throwIfGone() const;
+
+    // Sign-in and tokens.
+    QCoro::Task<void> signUp();
+    QCoro::Task<QString> idToken(bool forceRefresh);
+    QCoro::Task<void> refreshIdToken();
+    QCoro::Task<QString> attestationToken();
+    void adoptIdToken(const QString &token, const QJsonValue &expiresIn);
+    void signOut();
+
+    // Documents.
+    QCoro::Task<std::optional<protocol::ValueMap>> readDocumentFields(QString path);
+    QCoro::Task<std::optional<std::vector<protocol::Document>>> readCollection(QString collection);
+    QNetworkRequest documentRequest(const QUrl &url) const;
+
+    BackendConfig m_config;
+    platform::Preferences &m_preferences;
+    Options m_options;
+    QNetworkAccessManager *m_network;
+    QSet<QNetworkReply *> m_pending;
+    bool m_shuttingDown = false;
+
+    StoredUserFile m_userFile;
+    std::optional<StoredUser> m_user;
+    QString m_idToken;
+    QDateTime m_idTokenExpiry;
+    bool m_signingIn = false;
+    bool m_refreshing = false;
+
+    QString m_attestationToken;
+    QDateTime m_attestationExpiry;
+
+    QString m_deviceId;
+};

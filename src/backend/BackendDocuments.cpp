@@ -1,0 +1,117 @@
+// The four catalog reads over the documents service.
+#include "Backend.h"
+
+#include "BackendError.h"
+#include "CatalogDocuments.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QUrlQuery>
+
+QNetworkRequest Backend::documentRequest(const QUrl &url) const
+{
+    QNetworkRequest request(url);
+    request.setRawHeader(QByteArrayLiteral("Accept"), QByteArrayLiteral("application/json"));
+    // The reads never sign in themselves; they carry the current token when one is at hand.
+    if (!m_idToken.isEmpty() && QDateTime::currentDateTimeUtc() < m_idTokenExpiry)
+        request.setRawHeader(QByteArrayLiteral("Authorization"), "Bearer " + m_idToken.toUtf8());
+    return request;
+}
+
+QCoro::Task<std::optional<protocol::ValueMap>> Backend::readDocumentFields(QString path)
+{
+    const HttpReply reply = co_await send(documentRequest(m_config.documentUrl(path)), QByteArrayLiteral("GET"), {},
+                                          m_options.requestTimeout);
+    if (reply.status == 404)
+        co_return protocol::ValueMap(); // a document that does not exist reads as no fields
+    if (reply.status != 200)
+        co_return std::nullopt;
+    const QJsonDocument json = QJsonDocument::fromJson(reply.body);
+    if (!json.isObject())
+        co_return std::nullopt;
+    auto document = protocol::documentFromJson(json.object());
+    if (!document)
+        co_return std::nullopt;
+    co_return document->fields;
+}
+
+QCoro::Task<std::optional<std::vector<protocol::Document>>> Backend::readCollection(QString collection)
+{
+    std::vector<protocol::Document> documents;
+    QString pageToken;
+    do {
+        QUrl url = m_config.documentUrl(collection);
+        QUrlQuery query(url);
+        query.addQueryItem(QStringLiteral("pageSize"), QString::number(m_options.pageSize));
+        if (!pageToken.isEmpty())
+            query.addQueryItem(QStringLiteral("pageToken"), QString::fromLatin1(QUrl::toPercentEncoding(pageToken)));
+        url.setQuery(query);
+        const HttpReply reply = co_await send(documentRequest(url), QByteArrayLiteral("GET"), {}, m_options.requestTimeout);
+        if (reply.status != 200)
+            co_return std::nullopt;
+        const QJsonDocument json = QJsonDocument::fromJson(reply.body);
+        if (!json.isObject())
+            co_return std::nullopt;
+        const QJsonObject page = json.object();
+        for (const QJsonValue &entry : page.value(QLatin1String("documents")).toArray()) {
+            // A document the codec cannot read is left out like one that does not decode.
+            if (auto document = protocol::documentFromJson(entry.toObject()))
+                documents.push_back(std::move(*document));
+        }
+        const QString next = page.value(QLatin1String("nextPageToken")).toString();
+        if (!next.isEmpty() && next == pageToken)
+            co_return std::nullopt; // a server that repeats its page would keep us here forever
+        pageToken = next;
+    } while (!pageToken.isEmpty());
+    co_return documents;
+}
+
+QCoro::Task<std::optional<AppConfig>> Backend::fetchAppConfig()
+{
+    try {
+        const auto fields = co_await readDocumentFields(QStringLiteral("config/app"));
+        if (!fields)
+            co_return std::nullopt;
+        co_return appConfigFromFields(*fields);
+    } catch (const CancelledError &) {
+        co_return std::nullopt;
+    }
+}
+
+QCoro::Task<std::optional<QList<CategoryInfo>>> Backend::fetchCategories()
+{
+    try {
+        const auto fields = co_await readDocumentFields(QStringLiteral("config/catalog"));
+        if (!fields)
+            co_return std::nullopt;
+        co_return categoriesFromFields(*fields);
+    } catch (const CancelledError &) {
+        co_return std::nullopt;
+    }
+}
+
+QCoro::Task<std::optional<QList<Template>>> Backend::fetchTemplates()
+{
+    try {
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const auto documents = co_await readCollection(QStringLiteral("templates"));
+        if (!documents)
+            co_return std::nullopt;
+        co_return templatesFromDocuments(*documents, now);
+    } catch (const CancelledError &) {
+        co_return std::nullopt;
+    }
+}
+
+QCoro::Task<std::optional<QList<Event>>> Backend::fetchEvents()
+{
+    try {
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const auto documents = co_await readCollection(QStringLiteral("events"));
+        if (!documents)
+            co_return std::nullopt;
+        co_return eventsFromDocuments(*documents, now);
+    } catch (const CancelledError &) {
+        co_return std::nullopt;
+    }
+}

@@ -1,0 +1,57 @@
+#pragma once
+// Errors thrown by backend calls. Every one has a user-facing description that screens show unchanged.
+#include <QString>
+#include <exception>
+
+class DescribedError : public std::exception {
+public:
+    virtual QString description() const = 0;
+    const char *what() const noexcept override;
+
+private:
+    mutable QByteArray m_what;
+};
+
+// An answer of the functions service, mapped to what the user is told.
+class BackendError : public DescribedError {
+public:
+    enum class Kind { Message, Maintenance };
+
+    static BackendError message(const QString &text);
+    static BackendError maintenance();
+
+    Kind kind() const { return m_kind; }
+    QString text() const { return m_text; } // the carried text (empty for maintenance)
+    QString description() const override;
+
+    bool operator==(const BackendError &other) const { return m_kind == other.m_kind && m_text == other.m_text; }
+
+    // Fixed texts (English is the translation key).
+    static QString maintenanceText();
+    static QString safetyBlockedText();
+    static QString internalText();
+    static QString invalidReplyText();
+
+private:
+    BackendError(Kind kind, QString text) : m_kind(kind), m_text(std::move(text)) {}
+    Kind m_kind;
+    QString m_text;
+};
+
+// The request never got an answer from the service: no connection, refused, TLS, and so on.
+class NetworkError : public DescribedError {
+public:
+    NetworkError(int code, QString description) : m_code(code), m_description(std::move(description)) {}
+    int code() const { return m_code; } // QNetworkReply::NetworkError
+    QString description() const override { return m_description; }
+
+private:
+    int m_code;
+    QString m_description;
+};
+
+// The call was abandoned by the app itself (its backend client went away while waiting).
+class CancelledError : public DescribedError {
+public:
+    QString description() const override;
+};
