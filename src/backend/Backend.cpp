@@ -83,8 +83,10 @@ QCoro::Task<Backend::HttpReply> Backend::postJson(QUrl url, QJsonObject body)
 {
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    co_return co_await send(request, QByteArrayLiteral("POST"), QJsonDocument(body).toJson(QJsonDocument::Compact),
-                            m_options.requestTimeout);
+    // (co_return co_await miscompiles on GCC 12: the awaited result is destroyed twice.)
+    HttpReply reply = co_await send(request, QByteArrayLiteral("POST"), QJsonDocument(body).toJson(QJsonDocument::Compact),
+                                    m_options.requestTimeout);
+    co_return reply;
 }
 
 QString Backend::deviceIdentifier()

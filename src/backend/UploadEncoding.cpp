@@ -80,5 +80,7 @@ QByteArray encodeForUpload(const Picture &picture, int maxSide)
 
 QCoro::Task<QByteArray> encodeForUploadAsync(Picture picture, int maxSide)
 {
-    co_return co_await QtConcurrent::run([picture, maxSide] { return encodeForUpload(picture, maxSide); });
+    QFuture<QByteArray> future = QtConcurrent::run([picture, maxSide] { return encodeForUpload(picture, maxSide); });
+    QByteArray bytes = co_await future;
+    co_return bytes;
 }
