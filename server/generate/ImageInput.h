@@ -1,0 +1,38 @@
+#pragma once
+// Checking uploaded pictures before anything expensive happens: strict Base64, the format and the
+// declared size read from the header (so a tiny file cannot expand into gigabytes), then decoding.
+#include <QByteArray>
+#include <QString>
+#include <opencv2/core.hpp>
+#include <optional>
+
+namespace generate {
+
+constexpr qint64 kMaxImageBytes = 15LL * 1024 * 1024;
+constexpr qint64 kMaxImagePixels = 50LL * 1000 * 1000;
+
+// RFC 4648 standard alphabet, "=" padding, no line breaks or blanks; nullopt for anything else.
+std::optional<QByteArray> decodeBase64Strict(const QByteArray &text);
+// Upper bound of the decoded size, known before decoding.
+qint64 base64DecodedLength(qint64 encodedLength);
+
+enum class ImageFormat { Png, Jpeg };
+
+struct ImageHeader {
+    ImageFormat format = ImageFormat::Png;
+    int width = 0;
+    int height = 0;
+};
+
+// Reads the format and size from the header: PNG IHDR or the first JPEG frame header.
+// nullopt with a reason ("not a PNG or JPEG picture", ...) otherwise.
+std::optional<ImageHeader> readImageHeader(const QByteArray &bytes, QString *reason);
+
+// A JPEG is whole when its marker structure reaches the end-of-image marker.
+bool jpegIsComplete(const QByteArray &bytes);
+
+// Decodes to 8-bit BGR with the long side at most longSideLimit. Large JPEGs are scaled down by the
+// decoder itself (1/2, 1/4, 1/8), the rest by area averaging. Empty Mat on failure.
+cv::Mat decodeImage(const QByteArray &bytes, const ImageHeader &header, int longSideLimit);
+
+} // namespace generate

@@ -1,0 +1,180 @@
+#include "ImageOps.h"
+
+#include <opencv2/imgproc.hpp>
+#include <cmath>
+
+namespace generate::ops {
+
+cv::Mat toFloat(const cv::Mat &u8)
+{
+    cv::Mat f;
+    u8.convertTo(f, CV_32F, 1.0 / 255.0);
+    return f;
+}
+
+cv::Mat toU8(const cv::Mat &f)
+{
+    cv::Mat u;
+    f.convertTo(u, CV_8U, 255.0);
+    return u;
+}
+
+cv::Mat luminance(const cv::Mat &f3)
+{
+    cv::Mat l;
+    cv::transform(f3, l, cv::Matx13f(0.114f, 0.587f, 0.299f));
+    return l;
+}
+
+cv::Mat gray3(const cv::Mat &f1)
+{
+    cv::Mat out;
+    cv::merge(std::vector<cv::Mat>{f1, f1, f1}, out);
+    return out;
+}
+
+cv::Mat saturation(const cv::Mat &f3, float amount)
+{
+    const cv::Mat g = gray3(luminance(f3));
+    cv::Mat out;
+    cv::addWeighted(f3, amount, g, 1.0f - amount, 0.0, out);
+    return out;
+}
+
+cv::Mat resized(const cv::Mat &image, cv::Size size, int interpolation)
+{
+    if (image.size() == size)
+        return image.clone();
+    cv::Mat out;
+    cv::resize(image, out, size, 0, 0, interpolation);
+    return out;
+}
+
+cv::Mat valueNoise(cv::Size size, float cell, std::uint64_t seed)
+{
+    const int gw = std::max(2, int(std::ceil(size.width / cell)) + 2);
+    const int gh = std::max(2, int(std::ceil(size.height / cell)) + 2);
+    cv::Mat grid(gh, gw, CV_32F);
+    Random rng(seed);
+    for (int y = 0; y < gh; ++y) {
+        auto *row = grid.ptr<float>(y);
+        for (int x = 0; x < gw; ++x)
+            row[x] = float(rng.uniform());
+    }
+    // Cubic interpolation of the grid, cropped so cell borders do not line up with the picture's.
+    cv::Mat big;
+    cv::resize(grid, big, cv::Size(int(gw * cell), int(gh * cell)), 0, 0, cv::INTER_CUBIC);
+    const int ox = std::min(big.cols - size.width, int(cell / 2));
+    const int oy = std::min(big.rows - size.height, int(cell / 2));
+    cv::Mat out = big(cv::Rect(std::max(0, ox), std::max(0, oy), size.width, size.height)).clone();
+    cv::min(out, 1.0, out);
+    cv::max(out, 0.0, out);
+    return out;
+}
+
+cv::Mat fractalNoise(cv::Size size, float cell, int octaves, std::uint64_t seed)
+{
+    cv::Mat sum = cv::Mat::zeros(size, CV_32F);
+    float amplitude = 1.f, total = 0.f;
+    for (int o = 0; o < octaves; ++o) {
+        const float c = std::max(1.5f, cell / float(1 << o));
+        cv::scaleAdd(valueNoise(size, c, seed * 31 + std::uint64_t(o) * 7919), amplitude, sum, sum);
+        total += amplitude;
+        amplitude *= 0.5f;
+    }
+    sum /= total;
+    // Stretch the middle-heavy sum back over [0, 1].
+    double lo, hi;
+    cv::minMaxLoc(sum, &lo, &hi);
+    if (hi - lo > 1e-6)
+        sum = (sum - lo) / (hi - lo);
+    return sum;
+}
+
+cv::Mat vignette(cv::Size size, float strength, float roundness)
+{
+    cv::Mat v(size, CV_32F);
+    const float cx = 0.5f * (size.width - 1), cy = 0.5f * (size.height - 1);
+    const float aspect = roundness * float(size.width) / float(size.height);
+    for (int y = 0; y < size.height; ++y) {
+        auto *row = v.ptr<float>(y);
+        const float dy = (y - cy) / cy;
+        for (int x = 0; x < size.width; ++x) {
+            const float dx = (x - cx) / cx;
+            float d = std::sqrt(dx * dx * (aspect > 1.f ? 1.f : aspect) + dy * dy) / 1.2f;
+            d = clamp01(d);
+            row[x] = 1.f - strength * smoothstep(0.35f, 1.0f, d);
+        }
+    }
+    return v;
+}
+
+cv::Mat edgeOrientation(const cv::Mat &lum, double sigma)
+{
+    cv::Mat gx, gy;
+    cv::Sobel(lum, gx, CV_32F, 1, 0, 3);
+    cv::Sobel(lum, gy, CV_32F, 0, 1, 3);
+    cv::Mat jxx = gx.mul(gx), jyy = gy.mul(gy), jxy = gx.mul(gy);
+    cv::GaussianBlur(jxx, jxx, cv::Size(), sigma);
+    cv::GaussianBlur(jyy, jyy, cv::Size(), sigma);
+    cv::GaussianBlur(jxy, jxy, cv::Size(), sigma);
+    cv::Mat angle(lum.size(), CV_32F);
+    for (int y = 0; y < lum.rows; ++y) {
+        const float *a = jxx.ptr<float>(y), *b = jyy.ptr<float>(y), *c = jxy.ptr<float>(y);
+        auto *o = angle.ptr<float>(y);
+        for (int x = 0; x < lum.cols; ++x)
+            o[x] = 0.5f * std::atan2(2.f * c[x], a[x] - b[x]);
+    }
+    return angle;
+}
+
+cv::Mat directionalStrokes(cv::Size size, const cv::Mat &bin, int bins, int length, std::uint64_t seed)
+{
+    // One streaked noise field (bristle-wide grains smeared along x), turned to each bin's direction.
+    const int side = int(std::ceil(std::hypot(size.width, size.height))) + 2 * length;
+    const int grain = 3;
+    cv::Mat coarse(side / grain + 1, side / grain + 1, CV_32F);
+    Random rng(seed);
+    for (int y = 0; y < coarse.rows; ++y) {
+        auto *row = coarse.ptr<float>(y);
+        for (int x = 0; x < coarse.cols; ++x)
+            row[x] = float(rng.uniform());
+    }
+    cv::Mat noise, streaks;
+    cv::resize(coarse, noise, cv::Size(side, side), 0, 0, cv::INTER_LINEAR);
+    cv::blur(noise, streaks, cv::Size(length, 1));
+    cv::normalize(streaks, streaks, 0.0, 1.0, cv::NORM_MINMAX);
+
+    cv::Mat out(size, CV_32F, cv::Scalar(0.5));
+    const cv::Point2f centre(side / 2.f, side / 2.f);
+    for (int b = 0; b < bins; ++b) {
+        if (cv::countNonZero(bin == b) == 0)
+            continue;
+        cv::Mat rot = cv::getRotationMatrix2D(centre, -180.0 * b / bins, 1.0);
+        rot.at<double>(0, 2) -= (side - size.width) / 2.0;
+        rot.at<double>(1, 2) -= (side - size.height) / 2.0;
+        cv::Mat turned;
+        cv::warpAffine(streaks, turned, rot, size, cv::INTER_LINEAR, cv::BORDER_REFLECT);
+        turned.copyTo(out, bin == b);
+    }
+    return out;
+}
+
+cv::Mat lineArt(const cv::Mat &lum, double sigma, float threshold, float softness)
+{
+    cv::Mat g1, g2;
+    cv::GaussianBlur(lum, g1, cv::Size(), sigma);
+    cv::GaussianBlur(lum, g2, cv::Size(), sigma * 1.6);
+    cv::Mat out(lum.size(), CV_32F);
+    for (int y = 0; y < lum.rows; ++y) {
+        const float *a = g1.ptr<float>(y), *b = g2.ptr<float>(y);
+        auto *o = out.ptr<float>(y);
+        for (int x = 0; x < lum.cols; ++x) {
+            const float d = b[x] - a[x]; // positive on the dark side of an edge
+            o[x] = 1.f - smoothstep(threshold, threshold + softness, d);
+        }
+    }
+    return out;
+}
+
+} // namespace generate::ops

@@ -1,0 +1,78 @@
+#include "LocalProvider.h"
+
+#include "GenerateFunction.h"
+#include "Pipelines.h"
+#include "RemoteProvider.h"
+
+#include <QtDebug>
+#include <opencv2/imgcodecs.hpp>
+
+namespace generate {
+
+QByteArray encodeJpeg(const cv::Mat &image)
+{
+    std::vector<uchar> buffer;
+    try {
+        if (!cv::imencode(".jpg", image, buffer, {cv::IMWRITE_JPEG_QUALITY, 92}))
+            return {};
+    } catch (const cv::Exception &) {
+        return {};
+    }
+    return QByteArray(reinterpret_cast<const char *>(buffer.data()), qsizetype(buffer.size()));
+}
+
+ProviderResult LocalProvider::run(const Job &job)
+{
+    using namespace pipelines;
+    std::vector<cv::Mat> photos;
+    for (const auto &image : job.images)
+        photos.push_back(image.pixels);
+    const auto ratio = parseAspectRatio(job.aspectRatio);
+
+    cv::Mat out;
+    switch (job.kind) {
+    case JobKind::Text:
+        out = paint(job.prompt, ratio.value_or(1.0));
+        break;
+    case JobKind::Restyle: {
+        cv::Mat picture = compose(photos);
+        if (ratio)
+            picture = photos.size() == 1 ? cropToAspect(picture, *ratio) : padToAspect(picture, *ratio);
+        out = applyTreatment(fitLongSide(picture, kMaxOutputSide), chooseTreatment(job.prompt));
+        break;
+    }
+    case JobKind::Upscale:
+        out = upscale(compose(photos));
+        break;
+    case JobKind::FaceSwap: {
+        if (photos.size() != 2)
+            return ProviderError{protocol::StatusCode::Internal, QStringLiteral("INTERNAL")};
+        auto swapped = swapFace(photos[0], photos[1]);
+        if (!swapped)
+            return ProviderError{protocol::StatusCode::FailedPrecondition, QString::fromLatin1(kSafetyBlocked)};
+        out = *swapped;
+        break;
+    }
+    }
+    QByteArray bytes = encodeJpeg(out);
+    if (bytes.isEmpty())
+        return ProviderError{protocol::StatusCode::Internal, QStringLiteral("INTERNAL")};
+    return ProviderImage{bytes};
+}
+
+std::unique_ptr<Provider> providerFromEnvironment(QString *error)
+{
+    const QString name = qEnvironmentVariable("LUMORA_PROVIDER", QStringLiteral("local")).trimmed().toLower();
+    if (name.isEmpty() || name == QLatin1String("local"))
+        return std::make_unique<LocalProvider>();
+    if (name == QLatin1String("remote")) {
+        auto settings = RemoteSettings::fromEnvironment(error);
+        if (!settings)
+            return nullptr;
+        return std::make_unique<RemoteProvider>(*settings);
+    }
+    *error = QStringLiteral("LUMORA_PROVIDER must be \"local\" or \"remote\"");
+    return nullptr;
+}
+
+} // namespace generate

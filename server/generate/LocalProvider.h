@@ -1,0 +1,15 @@
+#pragma once
+#include "Provider.h"
+
+namespace generate {
+
+// Offline provider: the OpenCV pipelines. Answers JPEG.
+class LocalProvider final : public Provider {
+public:
+    ProviderResult run(const Job &job) override;
+};
+
+// JPEG at quality 92; empty on failure.
+QByteArray encodeJpeg(const cv::Mat &image);
+
+} // namespace generate

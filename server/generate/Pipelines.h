@@ -1,0 +1,44 @@
+#pragma once
+// The offline picture pipelines behind the local provider. Every function takes and returns 8-bit BGR.
+#include <QString>
+#include <opencv2/core.hpp>
+#include <optional>
+#include <vector>
+
+namespace generate::pipelines {
+
+constexpr int kMaxOutputSide = 1536;
+constexpr int kMaxUpscaleSide = 4096;
+
+enum class Treatment { Watercolour, Cartoon, OilPainting, PencilSketch, Cyberpunk, Vintage, SoftRender, Enhance };
+
+// The treatment a prompt's words ask for; plain enhancement when none does.
+Treatment chooseTreatment(const QString &prompt);
+const char *treatmentName(Treatment treatment);
+
+// Same size as the input.
+cv::Mat applyTreatment(const cv::Mat &image, Treatment treatment);
+// The oil treatment's relief and canvas alone, for pictures that are already brushwork.
+cv::Mat paintRelief(const cv::Mat &image);
+
+// Scales down (never up) so the long side is at most maxSide.
+cv::Mat fitLongSide(const cv::Mat &image, int maxSide);
+// Centre crop to width/height = ratio.
+cv::Mat cropToAspect(const cv::Mat &image, double ratio);
+// Pads with the frame colour to width/height = ratio.
+cv::Mat padToAspect(const cv::Mat &image, double ratio);
+// Several photos in one framed picture: side by side, or a grid of two rows from four photos on.
+cv::Mat compose(const std::vector<cv::Mat> &photos);
+
+// Twice the size (long side at most 4096) with detail enhancement; faded photos get their contrast back.
+cv::Mat upscale(const cv::Mat &image);
+
+// Largest faces first; empty when there is none.
+std::vector<cv::Rect> detectFaces(const cv::Mat &image);
+// The largest face of `face` placed over the largest face of `target`; nullopt when either has no face.
+std::optional<cv::Mat> swapFace(const cv::Mat &target, const cv::Mat &face);
+
+// A painting made up from the prompt alone: the same prompt gives the same picture.
+cv::Mat paint(const QString &prompt, double aspectRatio);
+
+} // namespace generate::pipelines

@@ -1,0 +1,53 @@
+#pragma once
+// What a picture provider gets (a checked, decoded job) and what it answers.
+#include "Callable.h"
+
+#include <QByteArray>
+#include <QString>
+#include <opencv2/core.hpp>
+#include <memory>
+#include <variant>
+#include <vector>
+
+namespace generate {
+
+struct InputImage {
+    QByteArray bytes;    // as uploaded (PNG or JPEG)
+    QByteArray mimeType; // "image/png" or "image/jpeg"
+    cv::Mat pixels;      // decoded BGR, possibly reduced for the job's working size
+};
+
+enum class JobKind { Restyle, Text, FaceSwap, Upscale };
+
+struct Job {
+    JobKind kind = JobKind::Restyle;
+    QString prompt;      // the full instruction (template prompt already filled in)
+    QString aspectRatio; // "W:H"; empty when the job does not ask for one
+    bool fromTemplate = false;
+    std::vector<InputImage> images; // faceSwap: target first, then the face
+};
+
+struct ProviderError {
+    protocol::StatusCode code = protocol::StatusCode::Internal;
+    QString message;
+};
+
+struct ProviderImage {
+    QByteArray bytes; // encoded PNG or JPEG
+};
+
+using ProviderResult = std::variant<ProviderImage, ProviderError>;
+
+class Provider {
+public:
+    virtual ~Provider() = default;
+    virtual ProviderResult run(const Job &job) = 0;
+};
+
+// The face-swap and safety answer the app turns into its "credit refunded" text.
+inline const char *kSafetyBlocked = "SAFETY_BLOCKED";
+
+// LUMORA_PROVIDER selects "local" (default) or "remote"; nullptr with *error set when misconfigured.
+std::unique_ptr<Provider> providerFromEnvironment(QString *error);
+
+} // namespace generate
