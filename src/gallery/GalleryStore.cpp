@@ -274,8 +274,11 @@ bool GalleryStore::moveUnreadableIndexAside()
 bool GalleryStore::writeAtomically(const QString &path, const QByteArray &data)
 {
     // QSaveFile writes a temporary file beside `path`, syncs it and renames it over.
+    // Qt 6.4's commit() reports success when the final flush was cut short (a full
+    // disk), which would rename a truncated file into place: flush and check first.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.flush()
+        || !file.commit()) {
         file.cancelWriting();
         emit storageFailed(path);
         return false;
