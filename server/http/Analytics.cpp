@@ -1,0 +1,144 @@
+#include "Analytics.h"
+
+#include "Http.h"
+#include "core/Crypto.h"
+
+#include <QJsonDocument>
+#include <QRegularExpression>
+
+namespace analytics {
+
+namespace {
+
+const QRegularExpression kName(QStringLiteral("^[A-Za-z][A-Za-z0-9_]{0,39}$"));
+const QRegularExpression kInstanceId(QStringLiteral("^[0-9A-Fa-f]{32}$"));
+
+void add(QJsonArray &messages, const QString &path, const QString &description, const char *code)
+{
+    messages.append(QJsonObject{{QStringLiteral("fieldPath"), path},
+                                {QStringLiteral("description"), description},
+                                {QStringLiteral("validationCode"), QLatin1String(code)}});
+}
+
+} // namespace
+
+QJsonArray validate(const QJsonObject &payload)
+{
+    QJsonArray messages;
+    for (auto it = payload.begin(); it != payload.end(); ++it) {
+        static const QStringList known{QStringLiteral("app_instance_id"), QStringLiteral("client_id"),
+                                       QStringLiteral("user_id"), QStringLiteral("timestamp_micros"),
+                                       QStringLiteral("user_properties"), QStringLiteral("non_personalized_ads"),
+                                       QStringLiteral("events")};
+        if (!known.contains(it.key()))
+            add(messages, it.key(), QStringLiteral("Unknown field."), "VALUE_INVALID");
+    }
+    const QJsonValue instance = payload.value(QLatin1String("app_instance_id"));
+    const QJsonValue client = payload.value(QLatin1String("client_id"));
+    if (instance.isUndefined() && client.isUndefined())
+        add(messages, QStringLiteral("app_instance_id"), QStringLiteral("app_instance_id is required."), "VALUE_REQUIRED");
+    else if (!instance.isUndefined() && !kInstanceId.match(instance.toString()).hasMatch())
+        add(messages, QStringLiteral("app_instance_id"), QStringLiteral("app_instance_id must be 32 hexadecimal digits."),
+            "VALUE_INVALID");
+    else if (!client.isUndefined() && (!client.isString() || client.toString().isEmpty() || client.toString().size() > 100))
+        add(messages, QStringLiteral("client_id"), QStringLiteral("client_id must be non-empty text."), "VALUE_INVALID");
+    const QJsonValue timestamp = payload.value(QLatin1String("timestamp_micros"));
+    if (!timestamp.isUndefined() && !timestamp.isDouble() && !(timestamp.isString() && timestamp.toString().toLongLong() > 0))
+        add(messages, QStringLiteral("timestamp_micros"), QStringLiteral("timestamp_micros must be a number."), "VALUE_INVALID");
+
+    const QJsonValue events = payload.value(QLatin1String("events"));
+    if (!events.isArray() || events.toArray().isEmpty()) {
+        add(messages, QStringLiteral("events"), QStringLiteral("events must be a non-empty list."), "VALUE_REQUIRED");
+        return messages;
+    }
+    const QJsonArray list = events.toArray();
+    if (list.size() > 25)
+        add(messages, QStringLiteral("events"), QStringLiteral("A request may carry at most 25 events."),
+            "EXCEEDED_MAX_ENTITIES");
+    for (int i = 0; i < list.size() && i < 25; ++i) {
+        const QString path = QStringLiteral("events[%1]").arg(i);
+        const QJsonObject event = list.at(i).toObject();
+        const QJsonValue name = event.value(QLatin1String("name"));
+        if (!list.at(i).isObject() || !name.isString()) {
+            add(messages, path + QStringLiteral(".name"), QStringLiteral("Every event needs a name."), "VALUE_REQUIRED");
+            continue;
+        }
+        if (!kName.match(name.toString()).hasMatch())
+            add(messages, path + QStringLiteral(".name"),
+                QStringLiteral("Event names are at most 40 letters, digits and underscores, starting with a letter."),
+                "NAME_INVALID");
+        const QJsonValue params = event.value(QLatin1String("params"));
+        if (params.isUndefined())
+            continue;
+        if (!params.isObject()) {
+            add(messages, path + QStringLiteral(".params"), QStringLiteral("params must be an object."), "VALUE_INVALID");
+            continue;
+        }
+        const QJsonObject map = params.toObject();
+        if (map.size() > 25)
+            add(messages, path + QStringLiteral(".params"), QStringLiteral("An event may carry at most 25 parameters."),
+                "EXCEEDED_MAX_ENTITIES");
+        for (auto it = map.begin(); it != map.end(); ++it) {
+            const QString paramPath = path + QStringLiteral(".params.") + it.key().left(60);
+            if (!kName.match(it.key()).hasMatch())
+                add(messages, paramPath,
+                    QStringLiteral("Parameter names are at most 40 letters, digits and underscores, starting with a letter."),
+                    "NAME_INVALID");
+            const QJsonValue v = it.value();
+            if (v.isString() && v.toString().size() > 100)
+                add(messages, paramPath, QStringLiteral("Parameter values are at most 100 characters."),
+                    "VALUE_OUT_OF_BOUNDS");
+            else if (!v.isString() && !v.isDouble() && !v.isBool())
+                add(messages, paramPath, QStringLiteral("Parameter values must be text, numbers or booleans."),
+                    "VALUE_INVALID");
+        }
+    }
+    return messages;
+}
+
+namespace {
+
+void collect(Context &ctx, const httplib::Request &req, httplib::Response &res, bool debug)
+{
+    if (req.body.size() >= size_t(kMaxBodyBytes))
+        return http::sendError(res, 413, QStringLiteral("INVALID_ARGUMENT"), QStringLiteral("The body must be under 130 kB."));
+    if (!debug && !ctx.settings.analyticsSecret.isEmpty()
+        && !crypto::equalConstantTime(http::param(req, "api_secret").toUtf8(), ctx.settings.analyticsSecret))
+        return http::sendError(res, 403, QStringLiteral("PERMISSION_DENIED"), QStringLiteral("Unknown api_secret."));
+    QJsonArray messages;
+    QString reason;
+    const auto payload = http::jsonObject(http::body(req), &reason);
+    if (!payload)
+        add(messages, QString(), reason, "VALUE_INVALID");
+    else
+        messages = validate(*payload);
+    if (debug)
+        return http::sendJson(res, 200, QJsonObject{{QStringLiteral("validationMessages"), messages}});
+    if (!messages.isEmpty())
+        return http::sendJson(res, 400, QJsonObject{{QStringLiteral("validationMessages"), messages}});
+
+    const QString instance = payload->value(QLatin1String("app_instance_id"))
+                                 .toString(payload->value(QLatin1String("client_id")).toString());
+    const QJsonValue ts = payload->value(QLatin1String("timestamp_micros"));
+    const qint64 micros = ts.isString() ? ts.toString().toLongLong() : qint64(ts.toDouble(0));
+    std::vector<store::AnalyticsEvent> events;
+    for (const QJsonValue &e : payload->value(QLatin1String("events")).toArray()) {
+        const QJsonObject event = e.toObject();
+        events.push_back(store::AnalyticsEvent{http::param(req, "firebase_app_id"), instance,
+                                               event.value(QLatin1String("name")).toString(),
+                                               event.value(QLatin1String("params")).toObject(), micros});
+    }
+    ctx.store.addEvents(events);
+    res.status = 204;
+}
+
+} // namespace
+
+void install(httplib::Server &server, Context &ctx)
+{
+    server.Post("/mp/collect", [&ctx](const httplib::Request &req, httplib::Response &res) { collect(ctx, req, res, false); });
+    server.Post("/debug/mp/collect",
+                [&ctx](const httplib::Request &req, httplib::Response &res) { collect(ctx, req, res, true); });
+}
+
+} // namespace analytics

@@ -1,0 +1,63 @@
+#pragma once
+// What every request handler of lumora-server shares: settings, secrets, the store, the push hub and
+// the callable functions.
+#include "core/Secrets.h"
+#include "core/Store.h"
+
+#include <QString>
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <mutex>
+
+#include "Callable.h"
+
+struct Settings {
+    QString dataDir;
+    QString host = QStringLiteral("127.0.0.1");
+    int port = 8790;
+    QString project = QStringLiteral("lumora-local");
+    QString region = QStringLiteral("europe-west1");
+    int dailyQuota = 50;              // generations per user and UTC day; 0 = unlimited
+    bool enforceAttestation = false;  // callables need a valid attestation token
+    QByteArray analyticsSecret;       // empty: any api_secret is accepted
+    qint64 maxBodyBytes = 24 * 1024 * 1024;
+    int threads = 32;
+    bool verbose = false;
+};
+
+// Wakes server-sent event streams when a push message is stored.
+class PushHub {
+public:
+    void notify();
+    // Waits until notify(), stop() or the timeout; returns false once stopping.
+    bool wait(std::chrono::milliseconds timeout);
+    void stop();
+    bool stopping() const { return m_stopping; }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    quint64 m_generation = 0;
+    std::atomic<bool> m_stopping{false};
+};
+
+struct CallContext {
+    QString uid;       // empty when the caller sent no ID token
+    bool attested = false;
+};
+using CallableFunction = std::function<protocol::CallableResult(const CallContext &, const QJsonValue &data)>;
+
+struct Context {
+    Settings settings;
+    Secrets secrets;
+    store::Store &store;
+    PushHub push;
+    std::map<QString, CallableFunction> functions;
+
+    Context(Settings s, Secrets sec, store::Store &st) : settings(std::move(s)), secrets(std::move(sec)), store(st) {}
+};
+
+// Registers the built-in callables ("generate", "ping").
+void registerFunctions(Context &context);
