@@ -1,6 +1,6 @@
 #include "Interests.h"
 
-#include <QSettings>
+#include "platform/Preferences.h"
 
 namespace catalog {
 
@@ -14,7 +14,7 @@ QSet<QString> parseInterests(const QString &stored)
 
 QSet<QString> readInterests()
 {
-    return parseInterests(QSettings().value(kInterestsKey).toString());
+    return parseInterests(platform::Preferences::standard().value(kInterestsKey).toString());
 }
 
 }

@@ -8,7 +8,7 @@ namespace catalog {
 inline constexpr QLatin1StringView kInterestsKey("interests");
 
 QSet<QString> parseInterests(const QString &stored);
-// Reads the preference from the app's standard settings; a missing key means no interests.
+// Reads the preference from the app's standard preferences; a missing key means no interests.
 QSet<QString> readInterests();
 
 }
