@@ -45,6 +45,11 @@ void Backend::throwIfGone() const
         throw CancelledError();
 }
 
+QDateTime Backend::now() const
+{
+    return m_options.clock ? m_options.clock() : QDateTime::currentDateTimeUtc();
+}
+
 QCoro::Task<Backend::HttpReply> Backend::send(QNetworkRequest request, QByteArray verb, QByteArray body,
                                               std::chrono::milliseconds timeout)
 {

@@ -17,6 +17,7 @@
 #include <QObject>
 #include <QSet>
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -32,6 +33,7 @@ public:
         std::chrono::seconds generateTimeout{300};   // the "generate" call
         std::chrono::seconds requestTimeout{60};     // sign-in, attestation and document requests
         int pageSize = 300;                          // documents per page of a collection read
+        std::function<QDateTime()> clock;            // "now" of the catalog reads; empty: the system clock
     };
     static constexpr int kUploadMaxSide = 1536;
 
@@ -82,6 +84,7 @@ private:
                                 std::chrono::milliseconds timeout);
     QCoro::Task<HttpReply> postJson(QUrl url, QJsonObject body);
     void throwIfGone() const;
+    QDateTime now() const;
 
     // Sign-in and tokens.
     QCoro::Task<void> signUp();

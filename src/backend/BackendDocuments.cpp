@@ -93,7 +93,7 @@ QCoro::Task<std::optional<QList<CategoryInfo>>> Backend::fetchCategories()
 QCoro::Task<std::optional<QList<Template>>> Backend::fetchTemplates()
 {
     try {
-        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const QDateTime now = this->now();
         const auto documents = co_await readCollection(QStringLiteral("templates"));
         if (!documents)
             co_return std::nullopt;
@@ -106,7 +106,7 @@ QCoro::Task<std::optional<QList<Template>>> Backend::fetchTemplates()
 QCoro::Task<std::optional<QList<Event>>> Backend::fetchEvents()
 {
     try {
-        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const QDateTime now = this->now();
         const auto documents = co_await readCollection(QStringLiteral("events"));
         if (!documents)
             co_return std::nullopt;

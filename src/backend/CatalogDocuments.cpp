@@ -36,6 +36,15 @@ std::optional<bool> boolean(const Value *value)
 }
 
 template<typename Record>
+std::optional<Record> decodeAt(const protocol::Document &document, const QDateTime &now)
+{
+    if constexpr (std::is_same_v<Record, Template>) // trending and new windows read the same now
+        return Template::fromJsonAt(documentJson(document.id(), document.fields), now.toMSecsSinceEpoch() / 1000.0);
+    else
+        return decodeDocument<Record>(document.id(), document.fields);
+}
+
+template<typename Record>
 QList<Record> recordsFromDocuments(const std::vector<protocol::Document> &documents, const QDateTime &now,
                                    bool requireCategory)
 {
@@ -51,11 +60,18 @@ QList<Record> recordsFromDocuments(const std::vector<protocol::Document> &docume
     });
     QList<Record> records;
     for (const protocol::Document *document : kept) {
-        if (auto record = decodeDocument<Record>(document->id(), document->fields))
+        if (auto record = decodeAt<Record>(*document, now))
             records.append(std::move(*record));
     }
     return records;
 }
+}
+
+QJsonObject documentJson(const QString &id, const ValueMap &fields)
+{
+    QJsonObject json = protocol::plainFields(fields);
+    json.insert(QStringLiteral("id"), id);
+    return json;
 }
 
 bool isActiveNow(const ValueMap &fields, const QDateTime &now)

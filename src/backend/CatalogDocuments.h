@@ -15,12 +15,12 @@
 
 // Top-level timestamps become seconds since 1970, fields JSON cannot hold are dropped, "id" is set to
 // the given id; then the record decoder decides. nullopt when it fails.
+QJsonObject documentJson(const QString &id, const protocol::ValueMap &fields);
+
 template<typename Record>
 std::optional<Record> decodeDocument(const QString &id, const protocol::ValueMap &fields)
 {
-    QJsonObject json = protocol::plainFields(fields);
-    json.insert(QStringLiteral("id"), id);
-    return Record::fromJson(json, nullptr);
+    return Record::fromJson(documentJson(id, fields), nullptr);
 }
 
 // "isActive" not false, and startsAt <= now < endsAt where each bound counts only when it is a timestamp.
