@@ -64,7 +64,13 @@ const std::map<std::string, const char *> kCommandHelp = {
 
   Writes the bundle's documents whose fields differ from the stored ones and copies its media files
   into DIR/media. --prune also deletes documents of the bundle's collections that the bundle lacks.
-  The bundle format is described in resources/README.md.
+
+  Bundle: {"lumoraBundle": 1, "mediaDir": "media", "documents": {"templates/x": {FIELDS}, ...}}.
+  Field values are plain JSON (whole numbers are integers); other types are one-key objects:
+  {"$timestamp": "2025-06-01T00:00:00Z" | "+14d" | "-3h" | "today"} (relative to the start of the
+  UTC day), {"$integer": "9223372036854775807"}, {"$double": 2}, {"$bytes": BASE64},
+  {"$geo": [LAT, LNG]}, {"$ref": "templates/x"}, {"$map": {...}}. Text starting with "{media}/" is
+  answered as "http://HOST:PORT/media/..." with the address the client reached the server at.
 )"},
     {"export", R"(Usage: lumora-server export [--data DIR] [--out FILE]
 
