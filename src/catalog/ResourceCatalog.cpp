@@ -27,36 +27,47 @@ QString camelCaseKey(const QString &key)
 
 namespace {
 
-QJsonObject convertKeys(const QJsonObject &object)
+// Adds the camel-case name beside each snake-case one (the decoder ignores unknown keys), so an
+// object without snake-case keys is shared rather than copied; a name already present is kept.
+// Returns whether anything was added.
+bool addCamelCaseKeys(QJsonObject &object)
 {
-    QJsonObject out;
-    // Keys already in camel case first, so they win over a converted twin.
-    for (auto it = object.begin(); it != object.end(); ++it) {
+    const QJsonObject original = object;
+    bool changed = false;
+    for (auto it = original.begin(); it != original.end(); ++it) {
         if (!it.key().contains(QLatin1Char('_')))
-            out.insert(it.key(), it.value());
-    }
-    for (auto it = object.begin(); it != object.end(); ++it) {
+            continue;
         const QString converted = camelCaseKey(it.key());
-        if (converted != it.key() && !out.contains(converted))
-            out.insert(converted, it.value());
+        if (converted != it.key() && !object.contains(converted)) {
+            object.insert(converted, it.value());
+            changed = true;
+        }
     }
-    return out;
+    return changed;
 }
 
 }
 
 QJsonObject convertTemplateKeys(const QJsonObject &object)
 {
-    QJsonObject out = convertKeys(object);
+    QJsonObject out = object;
+    addCamelCaseKeys(out);
     const QJsonValue i18n = out.value(QLatin1StringView("i18n"));
-    if (i18n.isObject()) {
-        QJsonObject languages = i18n.toObject();
-        for (auto it = languages.begin(); it != languages.end(); ++it) {
-            if (it.value().isObject())
-                it.value() = convertKeys(it.value().toObject());
+    if (!i18n.isObject())
+        return out;
+    QJsonObject languages = i18n.toObject();
+    bool changed = false;
+    for (auto it = languages.begin(); it != languages.end(); ++it) {
+        if (!it.value().isObject())
+            continue;
+        QJsonObject localization = it.value().toObject();
+        if (addCamelCaseKeys(localization)) {
+            it.value() = localization;
+            changed = true;
         }
-        out.insert(QLatin1StringView("i18n"), languages);
     }
+    if (changed)
+        out.insert(QLatin1StringView("i18n"), languages);
     return out;
 }
 
