@@ -235,8 +235,8 @@ QCoro::Task<bool> EventLog::flush(std::chrono::milliseconds timeout)
     const QDeadlineTimer deadline(timeout);
     const auto alive = m_alive;
     while (m_sending && !deadline.hasExpired()) {
-        co_await qCoro(this, &EventLog::senderIdle,
-                       std::chrono::duration_cast<std::chrono::milliseconds>(deadline.remainingTimeAsDuration()));
+        const auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(deadline.remainingTimeAsDuration());
+        co_await qCoro(this, &EventLog::senderIdle, remaining);
         if (!*alive)
             co_return false;
     }
@@ -267,7 +267,9 @@ QCoro::Task<EventLog::Outcome> EventLog::sendQueued(QDeadlineTimer deadline)
         if (deadline.hasExpired())
             co_return Outcome::OutOfTime;
         // Reading and rewriting the queue happen off the UI thread.
-        const QList<QueuedEvent> events = co_await QtConcurrent::run([queue] { return queue->pending(); });
+        // (Futures are named: temporaries inside co_await expressions trip this compiler.)
+        QFuture<QList<QueuedEvent>> reading = QtConcurrent::run([queue] { return queue->pending(); });
+        const QList<QueuedEvent> events = co_await reading;
         if (!*alive)
             co_return Outcome::Failed;
         if (events.isEmpty())
@@ -310,7 +312,8 @@ QCoro::Task<EventLog::Outcome> EventLog::sendQueued(QDeadlineTimer deadline)
         if (status < 200 || status > 299)
             co_return Outcome::Failed;
 
-        co_await QtConcurrent::run([queue, ids] { return queue->remove(ids); });
+        QFuture<bool> removing = QtConcurrent::run([queue, ids] { return queue->remove(ids); });
+        co_await removing;
         if (!*alive)
             co_return Outcome::Failed;
         emit batchSent(int(ids.size()));
