@@ -1,8 +1,10 @@
 // Gallery store hot paths on a gallery of 10,000 creations, each beside the raw
 // QJsonDocument parse of the same index:
-//   Load         construction: read + decode "index.json", one folder listing, filter
+//   Load         construction: read + decode "index.json", a file check per creation
 //   RawParse     QJsonDocument::fromJson of the same bytes (the reference)
-//   StatEach     a file check per creation (what the folder listing replaces)
+//   Decode       gallery::decodeIndex alone (no file checks)
+//   StatEach     the file checks alone
+//   ListFolder   one listing of the folder instead (slower here: Qt stats every entry)
 //   Add/png      add() of a 2048x2048 PNG result: picture written as-is, index rewritten
 //   Add/jpeg     add() of the same picture as JPEG: decoded and re-encoded as PNG first
 #include "gallery/GalleryIndex.h"
@@ -107,6 +109,21 @@ void RawParse(benchmark::State &state)
     }
 }
 
+// The parts of Load on their own.
+void Decode(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(gallery::decodeIndex(f.index)->size());
+}
+
+void ListFolder(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(QDir(f.gallery).entryList(QDir::Files | QDir::Hidden, QDir::NoSort).size());
+}
+
 void StatEach(benchmark::State &state)
 {
     Fixture &f = fixture();
@@ -136,6 +153,8 @@ void Add(benchmark::State &state, bool jpeg)
 
 BENCHMARK(Load)->Unit(benchmark::kMillisecond);
 BENCHMARK(RawParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(Decode)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListFolder)->Unit(benchmark::kMillisecond);
 BENCHMARK(StatEach)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Add, png, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Add, jpeg, true)->Unit(benchmark::kMillisecond);

@@ -11,7 +11,6 @@
 
 #include <QList>
 #include <QObject>
-#include <QSet>
 #include <QStringList>
 #include <QUrl>
 #include <QVariantList>
@@ -83,6 +82,4 @@ private:
     mutable std::optional<QVariantList> m_qmlList;
     // Set when "index.json" existed but could not be read or decoded at load.
     bool m_indexUnreadable = false;
-    // Picture names found in the folder at load (for the legacy import).
-    QSet<QString> m_filesAtLoad;
 };
