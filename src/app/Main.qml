@@ -1,10 +1,33 @@
 import QtQuick
 import QtQuick.Window
+import Lumora
 
+// The app's only window, at phone size and resizable; its content is the root gate.
 Window {
+    id: window
     width: 390
     height: 844
+    minimumWidth: 360
+    minimumHeight: 600
     visible: true
     title: "Lumora"
-    color: "#0B0B10"
+    color: Theme.background
+
+    RootView {
+        anchors.fill: parent
+    }
+
+    NotificationBanner {
+        id: banner
+        width: Math.min(parent.width - 16, 500)
+        anchors.horizontalCenter: parent.horizontalCenter
+        onTapped: userInfo => LumoraApp.openNotification(userInfo)
+    }
+
+    Connections {
+        target: LumoraApp
+        function onBannerRequested(title, body, userInfo) {
+            banner.show(title, body, userInfo)
+        }
+    }
 }

@@ -1,7 +1,15 @@
+// Process entry: a second launch hands its links to the running instance and quits; the first
+// one builds the app, shows its window and routes links from its command line and from later
+// launches.
+#include "LumoraApp.h"
+
+#include "Fonts.h"
+#include "Localization.h"
+#include "platform/OpenedLinks.h"
+
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQmlExtensionPlugin>
-#include <QUrl>
 
 Q_IMPORT_QML_PLUGIN(LumoraPlugin)
 
@@ -10,10 +18,29 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     app.setOrganizationName(QStringLiteral("Lumora"));
     app.setApplicationName(QStringLiteral("Lumora"));
+    app.setDesktopFileName(QStringLiteral("lumora"));
+
+    const QList<QUrl> links = platform::OpenedLinks::linksFromArguments(app.arguments());
+    const QString socketName = platform::OpenedLinks::defaultSocketName();
+    if (platform::OpenedLinks::forwardToRunningInstance(socketName, links))
+        return 0;
+
+    ui::installFonts();
+    catalog::installAppTranslator(app);
+
+    LumoraApp lumora;
+    platform::OpenedLinks openedLinks(socketName);
+    // Another launch may have won the race; this one still runs, just without forwarding.
+    openedLinks.listen();
+    QObject::connect(&openedLinks, &platform::OpenedLinks::linkOpened, &lumora, &LumoraApp::openURL);
+    QObject::connect(&openedLinks, &platform::OpenedLinks::activationRequested, &lumora,
+                     &LumoraApp::activationRequested);
+
     QQmlApplicationEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    engine.load(QUrl(QStringLiteral("qrc:/Lumora/app/Main.qml")));
-    if (engine.rootObjects().isEmpty())
+    lumora.exposeToQml();
+    if (!lumora.showWindow(engine))
         return 1;
+    for (const QUrl &url : links)
+        lumora.openURL(url);
     return app.exec();
 }

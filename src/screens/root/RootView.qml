@@ -1,0 +1,157 @@
+import QtQuick
+import QtQuick.Layouts
+import Lumora
+
+// The window's content: the four tabs, selected through the router; a blocking notice over
+// them during maintenance or when this build is too old; the first-run onboarding over all.
+Item {
+    id: root
+
+    PreferenceValue {
+        id: onboarded
+        key: "didOnboard"
+        defaultValue: false
+    }
+    readonly property bool didOnboard: onboarded.value === true
+
+    // Maintenance wins over the update notice.
+    readonly property var notice: CatalogStore.isMaintenance ? {
+        icon: "wrench.and.screwdriver",
+        title: QT_TRANSLATE_NOOP("Lumora", "We'll be right back"),
+        message: QT_TRANSLATE_NOOP("Lumora", "Lumora is getting an upgrade. Please check back in a little while.")
+    } : CatalogStore.needsUpdate ? {
+        icon: "arrow.down.app",
+        title: QT_TRANSLATE_NOOP("Lumora", "Update available"),
+        message: QT_TRANSLATE_NOOP("Lumora", "Please update Lumora from the App Store to keep creating.")
+    } : null
+
+    // Tab order, labels (text keys) and symbols.
+    readonly property var tabs: [
+        { tab: Router.Home, label: QT_TRANSLATE_NOOP("Lumora", "Trends"), symbol: "flame", name: "home" },
+        { tab: Router.Tools, label: QT_TRANSLATE_NOOP("Lumora", "AI Tools"), symbol: "wand.and.stars", name: "tools" },
+        { tab: Router.Create, label: QT_TRANSLATE_NOOP("Lumora", "Create"), symbol: "plus.square.on.square", name: "create" },
+        { tab: Router.Gallery, label: QT_TRANSLATE_NOOP("Lumora", "My Art"), symbol: "photo.stack", name: "gallery" }
+    ]
+
+    Item {
+        id: tabView
+        objectName: "tabView"
+        anchors.fill: parent
+        // Under a notice nothing may take input, not even the keyboard.
+        enabled: root.notice === null
+
+        StackLayout {
+            id: pages
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: parent.top
+            anchors.bottom: tabBar.top
+            currentIndex: Router.tab
+
+            // A tab's screen is built the first time the tab is shown and then kept.
+            TabPage { objectName: "homePage"; component: Component { HomeView {} } }
+            TabPage { objectName: "toolsPage"; component: Component { ToolsView {} } }
+            TabPage { objectName: "createPage"; component: Component { CreateView {} } }
+            TabPage { objectName: "galleryPage"; component: Component { GalleryView {} } }
+        }
+
+        Rectangle {
+            id: tabBar
+            objectName: "tabBar"
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            height: 49
+            color: "#F2161618"
+
+            Rectangle {
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.top: parent.top
+                height: 0.5
+                color: Qt.rgba(1, 1, 1, 0.15)
+            }
+
+            Row {
+                anchors.fill: parent
+                Repeater {
+                    model: root.tabs
+                    TabBarButton {
+                        objectName: "tab_" + modelData.name
+                        width: tabBar.width / root.tabs.length
+                        height: tabBar.height
+                        label: modelData.label
+                        symbol: modelData.symbol
+                        selected: Router.tab === modelData.tab
+                        onClicked: Router.tab = modelData.tab
+                    }
+                }
+            }
+        }
+    }
+
+    BlockingNotice {
+        objectName: "blockingNotice"
+        anchors.fill: tabView
+        visible: root.notice !== null
+        icon: root.notice ? root.notice.icon : ""
+        title: root.notice ? root.notice.title : ""
+        message: root.notice ? root.notice.message : ""
+    }
+
+    // The onboarding cover: shown at once on a first launch, slides away when finished, and
+    // slides back in if the flag is cleared while the app runs.
+    Loader {
+        id: cover
+        objectName: "onboardingCover"
+        width: root.width
+        height: root.height
+        active: false
+        visible: active
+        sourceComponent: Component {
+            OnboardingView {
+                onFinish: onboarded.value = true
+            }
+        }
+    }
+    Component.onCompleted: cover.active = !didOnboard
+
+    onDidOnboardChanged: {
+        presentCover.stop()
+        dismissCover.stop()
+        if (didOnboard) {
+            dismissCover.start()
+        } else {
+            cover.y = root.height
+            cover.active = true
+            presentCover.start()
+        }
+    }
+
+    SequentialAnimation {
+        id: dismissCover
+        NumberAnimation {
+            target: cover
+            property: "y"
+            to: root.height
+            duration: 350
+            easing.type: Easing.BezierSpline
+            easing.bezierCurve: Theme.easeInOutCurve
+        }
+        ScriptAction {
+            script: {
+                cover.active = false
+                cover.y = 0
+            }
+        }
+    }
+    NumberAnimation {
+        id: presentCover
+        target: cover
+        property: "y"
+        to: 0
+        duration: 350
+        easing.type: Easing.BezierSpline
+        easing.bezierCurve: Theme.easeInOutCurve
+    }
+}
