@@ -36,21 +36,25 @@ cv::CascadeClassifier &cascade(const char *file)
     return c;
 }
 
-cv::Mat equalisedGray(const cv::Mat &bgr)
+cv::Mat grayOf(const cv::Mat &bgr)
 {
     cv::Mat gray;
     cv::cvtColor(bgr, gray, cv::COLOR_BGR2GRAY);
-    cv::equalizeHist(gray, gray);
     return gray;
 }
 
 // Angle (radians) of the line through the eyes, when both are found in the face's upper half.
 std::optional<double> eyeAngle(const cv::Mat &gray, const cv::Rect &face)
 {
-    const cv::Rect upper(face.x, face.y + face.height / 8, face.width, face.height / 2);
+    // Equalised within the face only: a large plain background would flatten the face's contrast.
+    const cv::Rect upper = cv::Rect(face.x, face.y + face.height / 8, face.width, face.height / 2) & cv::Rect(0, 0, gray.cols, gray.rows);
+    if (upper.empty())
+        return std::nullopt;
+    cv::Mat region;
+    cv::equalizeHist(gray(upper), region);
     std::vector<cv::Rect> eyes;
     cascade("haarcascade_eye.xml")
-        .detectMultiScale(gray(upper & cv::Rect(0, 0, gray.cols, gray.rows)), eyes, 1.1, 4, 0,
+        .detectMultiScale(region, eyes, 1.1, 4, 0,
                           cv::Size(face.width / 8, face.width / 8), cv::Size(face.width / 2, face.width / 2));
     // One eye on each side of the face's middle.
     const cv::Rect *left = nullptr, *right = nullptr;
@@ -101,14 +105,21 @@ cv::Mat matchColour(const cv::Mat &source, const cv::Mat &reference, const cv::M
 
 std::vector<cv::Rect> detectFaces(const cv::Mat &image)
 {
-    // Detection on a copy of at most 800 pixels: as reliable and far quicker than full size.
-    const cv::Mat small = fitLongSide(image, 800);
+    // Detection on a copy of at most 1024 pixels: as reliable and far quicker than full size.
+    const cv::Mat small = fitLongSide(image, 1024);
     const double back = double(image.cols) / small.cols;
-    const cv::Mat gray = equalisedGray(small);
+    const cv::Mat gray = grayOf(small);
     std::vector<cv::Rect> faces;
-    const int minSide = std::max(24, std::min(small.cols, small.rows) / 10);
-    cascade("haarcascade_frontalface_default.xml")
-        .detectMultiScale(gray, faces, 1.1, 6, 0, cv::Size(minSide, minSide));
+    const int minSide = std::max(24, std::min(small.cols, small.rows) / 20);
+    auto &detector = cascade("haarcascade_frontalface_default.xml");
+    detector.detectMultiScale(gray, faces, 1.1, 6, 0, cv::Size(minSide, minSide));
+    if (faces.empty()) {
+        // Dim or flat photos: a second look with the contrast spread out. Not first, because a large
+        // plain background squeezes the face's own contrast when equalised.
+        cv::Mat equalised;
+        cv::equalizeHist(gray, equalised);
+        detector.detectMultiScale(equalised, faces, 1.1, 6, 0, cv::Size(minSide, minSide));
+    }
     std::sort(faces.begin(), faces.end(), [](const cv::Rect &a, const cv::Rect &b) { return a.area() > b.area(); });
     for (auto &f : faces)
         f = cv::Rect(int(f.x * back), int(f.y * back), int(f.width * back), int(f.height * back));
@@ -126,8 +137,8 @@ std::optional<cv::Mat> swapFace(const cv::Mat &targetIn, const cv::Mat &faceIn)
     const cv::Rect t = targetFaces.front();
     const cv::Rect d = donorFaces.front();
 
-    const double targetAngle = eyeAngle(equalisedGray(target), t).value_or(0.0);
-    const double donorAngle = eyeAngle(equalisedGray(donor), d).value_or(0.0);
+    const double targetAngle = eyeAngle(grayOf(target), t).value_or(0.0);
+    const double donorAngle = eyeAngle(grayOf(donor), d).value_or(0.0);
 
     // Donor face centre onto target face centre, scaled to the target face's width, turned to its tilt.
     const cv::Point2f dc(d.x + d.width / 2.f, d.y + d.height / 2.f);

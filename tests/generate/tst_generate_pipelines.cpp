@@ -1,0 +1,344 @@
+// The pieces under the function: strict Base64, header reading, JPEG completeness, treatment choice,
+// and properties of the local pipelines' pictures.
+#include "GenerateTestSupport.h"
+#include "ImageInput.h"
+#include "Pipelines.h"
+#include "TestMain.h"
+
+#include <opencv2/imgproc.hpp>
+#include <set>
+
+using namespace gentest;
+using namespace generate;
+using pipelines::Treatment;
+
+Q_DECLARE_METATYPE(Treatment)
+
+namespace {
+
+double meanChannelSpread(const cv::Mat &bgr)
+{
+    // Mean of max(B,G,R) - min(B,G,R): zero for a grey picture.
+    double sum = 0;
+    for (int y = 0; y < bgr.rows; ++y)
+        for (int x = 0; x < bgr.cols; ++x) {
+            const auto p = bgr.at<cv::Vec3b>(y, x);
+            sum += std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]});
+        }
+    return sum / double(bgr.total());
+}
+
+int distinctColours(const cv::Mat &bgr)
+{
+    std::set<int> colours;
+    for (int y = 0; y < bgr.rows; ++y)
+        for (int x = 0; x < bgr.cols; ++x) {
+            const auto p = bgr.at<cv::Vec3b>(y, x);
+            colours.insert((p[0] << 16) | (p[1] << 8) | p[2]);
+        }
+    return int(colours.size());
+}
+
+} // namespace
+
+class TestGeneratePipelines : public QObject {
+    Q_OBJECT
+
+    cv::Mat m_cat, m_coffee, m_portrait;
+
+private slots:
+    void initTestCase()
+    {
+        m_cat = fixture("chelsea.png");
+        m_coffee = fixture("coffee.png");
+        m_portrait = fixture("astronaut.png");
+    }
+
+    void strictBase64_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("empty") << QByteArray() << true << QByteArray();
+        QTest::newRow("no padding needed") << QByteArray("TWFu") << true << QByteArray("Man");
+        QTest::newRow("one pad") << QByteArray("TWE=") << true << QByteArray("Ma");
+        QTest::newRow("two pads") << QByteArray("TQ==") << true << QByteArray("M");
+        QTest::newRow("plus and slash") << QByteArray("+/+/") << true << QByteArray::fromHex("fbffbf");
+        QTest::newRow("missing padding") << QByteArray("TQ") << false << QByteArray();
+        QTest::newRow("three pads") << QByteArray("T===") << false << QByteArray();
+        QTest::newRow("pad then data") << QByteArray("TQ==TWFu") << false << QByteArray();
+        QTest::newRow("lone pad in the middle") << QByteArray("TW=u") << false << QByteArray();
+        QTest::newRow("line break") << QByteArray("TWFu\nTWFu") << false << QByteArray();
+        QTest::newRow("space") << QByteArray("TWF u") << false << QByteArray();
+        QTest::newRow("url alphabet") << QByteArray("-_-_") << false << QByteArray();
+        QTest::newRow("high byte") << QByteArray("TWF\xc3") << false << QByteArray();
+        QTest::newRow("nul byte") << QByteArray("TW\0u", 4) << false << QByteArray();
+    }
+
+    void strictBase64()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, valid);
+        QFETCH(QByteArray, bytes);
+        const auto decoded = decodeBase64Strict(text);
+        QCOMPARE(decoded.has_value(), valid);
+        if (valid)
+            QCOMPARE(*decoded, bytes);
+    }
+
+    void strictBase64RoundTrip()
+    {
+        QByteArray all;
+        for (int i = 0; i < 1000; ++i)
+            all.append(char(i * 37));
+        for (int n = 0; n < 7; ++n)
+            QCOMPARE(*decodeBase64Strict(all.left(all.size() - n).toBase64()), all.left(all.size() - n));
+    }
+
+    void headers_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("jpeg");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("png") << encode(m_cat, ".png") << false << QSize(451, 300);
+        QTest::newRow("baseline jpeg") << encode(m_coffee, ".jpg") << true << QSize(600, 400);
+        std::vector<uchar> progressive;
+        cv::imencode(".jpg", m_portrait, progressive, {cv::IMWRITE_JPEG_PROGRESSIVE, 1});
+        QTest::newRow("progressive jpeg") << QByteArray(reinterpret_cast<const char *>(progressive.data()), qsizetype(progressive.size()))
+                                          << true << QSize(512, 512);
+        // A camera-style file: an EXIF segment before the frame header, fill bytes before a marker.
+        QByteArray exif = encode(m_coffee, ".jpg");
+        QByteArray app1 = QByteArray::fromHex("FFE10010") + QByteArray("Exif\0\0", 6) + QByteArray(8, 'e');
+        exif.insert(2, app1);
+        exif.insert(2, QByteArray::fromHex("FF")); // fill byte
+        QTest::newRow("jpeg with exif and fill") << exif << true << QSize(600, 400);
+    }
+
+    void headers()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, jpeg);
+        QFETCH(QSize, size);
+        QString reason;
+        const auto header = readImageHeader(bytes, &reason);
+        QVERIFY2(header, qPrintable(reason));
+        QCOMPARE(header->format == ImageFormat::Jpeg, jpeg);
+        QCOMPARE(QSize(header->width, header->height), size);
+        if (jpeg) {
+            QVERIFY(jpegIsComplete(bytes));
+            QVERIFY(!jpegIsComplete(bytes.left(bytes.size() - 1)));
+            QVERIFY(!jpegIsComplete(bytes.left(bytes.size() * 2 / 3)));
+            // Data after the end marker (some cameras append a preview) is fine.
+            QVERIFY(jpegIsComplete(bytes + QByteArray(100, '\x11')));
+        }
+        const cv::Mat decoded = decodeImage(bytes, *header, 4096);
+        QCOMPARE(QSize(decoded.cols, decoded.rows), size);
+    }
+
+    void decodeScalesLargePictures()
+    {
+        cv::Mat big;
+        cv::resize(m_coffee, big, cv::Size(4000, 3000), 0, 0, cv::INTER_LINEAR);
+        for (const char *ext : {".jpg", ".png"}) {
+            const QByteArray bytes = encode(big, ext);
+            QString reason;
+            const auto header = readImageHeader(bytes, &reason);
+            QVERIFY(header);
+            const cv::Mat decoded = decodeImage(bytes, *header, 1536);
+            QCOMPARE(QSize(decoded.cols, decoded.rows), QSize(1536, 1152));
+        }
+    }
+
+    void treatmentChoice_data()
+    {
+        QTest::addColumn<QString>("prompt");
+        QTest::addColumn<Treatment>("treatment");
+        // The Create screen's style texts.
+        QTest::newRow("Photo") << "ultra realistic photograph, natural light, 35mm, high detail" << Treatment::Enhance;
+        QTest::newRow("Anime") << "anime illustration, crisp line art, vibrant cel shading" << Treatment::Cartoon;
+        QTest::newRow("3D") << "3D animated movie style render, soft global illumination" << Treatment::SoftRender;
+        QTest::newRow("Watercolor") << "delicate watercolor painting, soft washes, paper texture" << Treatment::Watercolour;
+        QTest::newRow("Cyberpunk") << "cyberpunk, neon lights, rainy night city, cinematic" << Treatment::Cyberpunk;
+        QTest::newRow("Fantasy") << "epic fantasy concept art, dramatic lighting, highly detailed" << Treatment::OilPainting;
+        QTest::newRow("Oil Painting") << "classical oil painting, visible brush strokes" << Treatment::OilPainting;
+        // Subjects mixed with styles, other spellings and template wordings.
+        QTest::newRow("subject then style") << "a pencil on a desk, anime illustration, crisp line art" << Treatment::Cartoon;
+        QTest::newRow("british spelling") << "my garden in Watercolour" << Treatment::Watercolour;
+        QTest::newRow("sketch") << "turn me into a charcoal sketch" << Treatment::PencilSketch;
+        QTest::newRow("vintage") << "a polaroid from the 70s" << Treatment::Vintage;
+        QTest::newRow("cartoon") << "Make me a cartoon character" << Treatment::Cartoon;
+        QTest::newRow("no style words") << "my dog on the beach" << Treatment::Enhance;
+        QTest::newRow("empty") << "" << Treatment::Enhance;
+        QTest::newRow("animated is not anime") << "an animated clay figurine" << Treatment::SoftRender;
+    }
+
+    void treatmentChoice()
+    {
+        QFETCH(QString, prompt);
+        QFETCH(Treatment, treatment);
+        QCOMPARE(pipelines::treatmentName(pipelines::chooseTreatment(prompt)), pipelines::treatmentName(treatment));
+    }
+
+    void treatmentsKeepSizeAndChangeThePicture_data()
+    {
+        QTest::addColumn<Treatment>("treatment");
+        for (Treatment t : {Treatment::Watercolour, Treatment::Cartoon, Treatment::OilPainting, Treatment::PencilSketch,
+                            Treatment::Cyberpunk, Treatment::Vintage, Treatment::SoftRender, Treatment::Enhance})
+            QTest::newRow(pipelines::treatmentName(t)) << t;
+    }
+
+    void treatmentsKeepSizeAndChangeThePicture()
+    {
+        QFETCH(Treatment, treatment);
+        const cv::Mat out = pipelines::applyTreatment(m_coffee, treatment);
+        QCOMPARE(out.size(), m_coffee.size());
+        QCOMPARE(out.type(), CV_8UC3);
+        cv::Mat diff;
+        cv::absdiff(out, m_coffee, diff);
+        QVERIFY(cv::mean(diff)[0] + cv::mean(diff)[1] + cv::mean(diff)[2] > 3.0);
+        // Same input, same output: nothing random leaks into a treatment.
+        const cv::Mat again = pipelines::applyTreatment(m_coffee, treatment);
+        QCOMPARE(cv::norm(out, again, cv::NORM_INF), 0.0);
+    }
+
+    void treatmentsLookTheirPart()
+    {
+        // Pencil is graphite grey; the cartoon has flat colours; vintage prints have a light border;
+        // watercolour leaves the paper's edge bare.
+        const cv::Mat pencil = pipelines::applyTreatment(m_coffee, Treatment::PencilSketch);
+        QVERIFY(meanChannelSpread(pencil) < 8.0);
+        QVERIFY(meanChannelSpread(m_coffee) > 30.0);
+
+        const cv::Mat cartoon = pipelines::applyTreatment(m_coffee, Treatment::Cartoon);
+        QVERIFY(distinctColours(cartoon) * 3 < distinctColours(m_coffee));
+
+        const cv::Mat vintage = pipelines::applyTreatment(m_coffee, Treatment::Vintage);
+        const cv::Scalar edge = cv::mean(vintage(cv::Rect(0, 0, vintage.cols, 4)));
+        QVERIFY(edge[0] > 200 && edge[1] > 200 && edge[2] > 200);
+
+        const cv::Mat watercolour = pipelines::applyTreatment(m_coffee, Treatment::Watercolour);
+        const cv::Scalar paper = cv::mean(watercolour(cv::Rect(0, 0, 3, watercolour.rows)));
+        QVERIFY(paper[0] > 215 && paper[1] > 215 && paper[2] > 215);
+    }
+
+    void faceDetection()
+    {
+        QCOMPARE(pipelines::detectFaces(m_portrait).size(), size_t(1));
+        QCOMPARE(pipelines::detectFaces(m_cat).size(), size_t(0));
+        QCOMPARE(pipelines::detectFaces(m_coffee).size(), size_t(0));
+        // A face far smaller in a large picture is still found.
+        cv::Mat wide(1500, 2000, CV_8UC3, cv::Scalar(120, 130, 140));
+        m_portrait.copyTo(wide(cv::Rect(1300, 900, 512, 512)));
+        const auto faces = pipelines::detectFaces(wide);
+        QCOMPARE(faces.size(), size_t(1));
+        QVERIFY(faces.front().x > 1300 && faces.front().y > 900);
+    }
+
+    void faceSwapCarriesTheFace()
+    {
+        // The donor: the portrait mirrored, smaller, turned, with a painted dark moustache. The result
+        // must show the moustache on the target's upright face and leave the rest of the target alone.
+        cv::Mat donor;
+        cv::flip(m_portrait, donor, 1);
+        cv::ellipse(donor, cv::Point(290, 142), cv::Size(26, 7), 0, 0, 360, cv::Scalar(30, 30, 40), cv::FILLED);
+        cv::Mat turned;
+        cv::warpAffine(donor, turned, cv::getRotationMatrix2D(cv::Point2f(256, 256), 10, 0.8), donor.size(),
+                       cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+        const auto out = pipelines::swapFace(m_portrait, turned);
+        QVERIFY(out);
+        QCOMPARE(out->size(), m_portrait.size());
+        const auto face = pipelines::detectFaces(m_portrait).front();
+        // Where the target's mouth is, the result is now dark.
+        const cv::Rect mouth(face.x + face.width * 3 / 8, face.y + face.height * 3 / 4 - 4, face.width / 4, 8);
+        const double before = cv::mean(m_portrait(mouth))[2], after = cv::mean((*out)(mouth))[2];
+        QVERIFY2(after < before - 40, qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(after)));
+        // Far from the face nothing changes.
+        QCOMPARE(cv::norm(m_portrait(cv::Rect(0, 400, 100, 100)), (*out)(cv::Rect(0, 400, 100, 100)), cv::NORM_INF), 0.0);
+
+        QVERIFY(!pipelines::swapFace(m_cat, m_portrait));
+        QVERIFY(!pipelines::swapFace(m_portrait, m_coffee));
+    }
+
+    void upscaleSizes_data()
+    {
+        QTest::addColumn<QSize>("input");
+        QTest::addColumn<QSize>("output");
+        QTest::newRow("small doubles") << QSize(451, 300) << QSize(902, 600);
+        QTest::newRow("2048 doubles to 4096") << QSize(2048, 1536) << QSize(4096, 3072);
+        QTest::newRow("3000 stops at 4096") << QSize(1500, 3000) << QSize(2048, 4096);
+        QTest::newRow("tiny") << QSize(3, 2) << QSize(6, 4);
+    }
+
+    void upscaleSizes()
+    {
+        QFETCH(QSize, input);
+        QFETCH(QSize, output);
+        cv::Mat in;
+        cv::resize(m_cat, in, cv::Size(input.width(), input.height()), 0, 0, cv::INTER_AREA);
+        const cv::Mat out = pipelines::upscale(in);
+        QCOMPARE(QSize(out.cols, out.rows), output);
+    }
+
+    void upscaleRestoresFadedContrast()
+    {
+        cv::Mat faded;
+        m_cat.convertTo(faded, -1, 0.5, 70); // values squeezed into 70..197
+        const cv::Mat out = pipelines::upscale(faded);
+        cv::Scalar fadedMean, fadedDev, outMean, outDev;
+        cv::meanStdDev(faded, fadedMean, fadedDev);
+        cv::meanStdDev(out, outMean, outDev);
+        QVERIFY(outDev[1] > fadedDev[1] * 1.5);
+        // An already good photo keeps its tones.
+        cv::Mat goodOut;
+        cv::resize(pipelines::upscale(m_coffee), goodOut, m_coffee.size(), 0, 0, cv::INTER_AREA);
+        cv::Mat diff;
+        cv::absdiff(goodOut, m_coffee, diff);
+        QVERIFY(cv::mean(diff)[1] < 12.0);
+    }
+
+    void paintingSizesAndDeterminism_data()
+    {
+        QTest::addColumn<double>("ratio");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1:1") << 1.0 << QSize(1536, 1536);
+        QTest::newRow("3:4") << 0.75 << QSize(1152, 1536);
+        QTest::newRow("4:3") << 4.0 / 3 << QSize(1536, 1152);
+        QTest::newRow("9:16") << 9.0 / 16 << QSize(864, 1536);
+        QTest::newRow("16:9") << 16.0 / 9 << QSize(1536, 864);
+    }
+
+    void paintingSizesAndDeterminism()
+    {
+        QFETCH(double, ratio);
+        QFETCH(QSize, size);
+        const QString prompt = QStringLiteral("a city at night, cyberpunk");
+        const cv::Mat a = pipelines::paint(prompt, ratio);
+        QCOMPARE(QSize(a.cols, a.rows), size);
+        QCOMPARE(cv::norm(a, pipelines::paint(prompt, ratio), cv::NORM_INF), 0.0);
+    }
+
+    void paintingFollowsTheWords()
+    {
+        // Night scenes are dark, snow scenes bright, pencil sketches grey.
+        const double night = cv::mean(pipelines::paint(QStringLiteral("a lake at night"), 1.0))[1];
+        const double snow = cv::mean(pipelines::paint(QStringLiteral("snowy winter hills"), 1.0))[1];
+        QVERIFY2(night + 60 < snow, qPrintable(QStringLiteral("%1 vs %2").arg(night).arg(snow)));
+        QVERIFY(meanChannelSpread(pipelines::paint(QStringLiteral("a harbour, pencil sketch"), 1.0)) < 8.0);
+        QVERIFY(cv::norm(pipelines::paint(QStringLiteral("a fox"), 1.0), pipelines::paint(QStringLiteral("a fox."), 1.0),
+                         cv::NORM_L1) > 0);
+    }
+
+    void compose()
+    {
+        const cv::Mat two = pipelines::compose({m_cat, m_coffee});
+        QVERIFY(two.cols > 2 * two.rows);
+        const cv::Mat four = pipelines::compose({m_cat, m_coffee, m_portrait, m_cat});
+        QVERIFY(std::max(four.cols, four.rows) <= 2048);
+        QVERIFY(four.rows > four.cols / 3); // two rows
+        QCOMPARE(pipelines::cropToAspect(m_coffee, 1.0).size(), cv::Size(400, 400));
+        QCOMPARE(pipelines::padToAspect(m_coffee, 1.0).size(), cv::Size(600, 600));
+    }
+};
+
+LUMORA_TEST_MAIN(TestGeneratePipelines)
+#include "tst_generate_pipelines.moc"
