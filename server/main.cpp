@@ -248,7 +248,7 @@ int serve(const Args &args)
         sigwait(&stopSignals, &received);
         server.stop();
         // Idle keep-alive connections can hold the shutdown for their time-out; committed data is safe.
-        std::this_thread::sleep_for(std::chrono::seconds(3));
+        std::this_thread::sleep_for(std::chrono::seconds(1));
         std::_Exit(0);
     });
     waiter.detach();

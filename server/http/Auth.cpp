@@ -152,7 +152,7 @@ void install(httplib::Server &server, Context &ctx)
                 [&ctx](const httplib::Request &req, httplib::Response &res) { lookup(ctx, req, res); });
     server.Post("/securetoken.googleapis.com/v1/token",
                 [&ctx](const httplib::Request &req, httplib::Response &res) { refresh(ctx, req, res); });
-    server.Post(R"(/v1/projects/([^/]+)/apps/([^/:]+):exchangeDebugToken)",
+    server.Post(R"(/v1/projects/([^/]+)/apps/([^/]+):exchangeDebugToken)",
                 [&ctx](const httplib::Request &req, httplib::Response &res) { exchangeDebugToken(ctx, req, res); });
 }
 
