@@ -49,29 +49,21 @@ QString Preferences::fileName() const
     return m_settings->fileName();
 }
 
-namespace {
-std::unique_ptr<Preferences> &standardInstance()
-{
-    static std::unique_ptr<Preferences> instance;
-    return instance;
-}
-}
-
 Preferences &Preferences::standard()
 {
-    auto &instance = standardInstance();
-    if (!instance)
-        instance = std::make_unique<Preferences>();
-    return *instance;
+    static Preferences instance;
+    return instance;
 }
 
 void Preferences::setStandardFile(const QString &filePath)
 {
-    auto &instance = standardInstance();
+    // The same object stays standard(), so references taken earlier follow the switch.
+    Preferences &instance = standard();
+    instance.m_settings->sync();
     if (filePath.isEmpty())
-        instance = std::make_unique<Preferences>();
+        instance.m_settings = std::make_unique<QSettings>();
     else
-        instance = std::make_unique<Preferences>(filePath);
+        instance.m_settings = std::make_unique<QSettings>(filePath, QSettings::IniFormat);
 }
 
 }

@@ -34,8 +34,8 @@ public:
 
     // The process-wide preferences every part of the app uses.
     static Preferences &standard();
-    // Points standard() at an isolated file from now on; an empty path restores the
-    // standard location. Main thread only, before the stores are built.
+    // Points standard() at an isolated file from now on (the object stays the same); an
+    // empty path restores the standard location. Main thread only.
     static void setStandardFile(const QString &filePath);
 
 private:
