@@ -59,6 +59,8 @@ HttpServer::HttpServer(Context &ctx) : m_ctx(ctx), m_server(std::make_unique<htt
     const int threads = std::max(4, ctx.settings.threads);
     // Every keep-alive connection and event stream holds a worker; the built-in pool of 8 is too small.
     svr.new_task_queue = [threads] { return new httplib::ThreadPool(size_t(threads)); };
+    // Headers and body go out in separate writes; with Nagle each answer would wait for a delayed ACK.
+    svr.set_tcp_nodelay(true);
     svr.set_keep_alive_max_count(1000);
     svr.set_keep_alive_timeout(5);
     svr.set_read_timeout(30);
