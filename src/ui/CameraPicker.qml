@@ -1,0 +1,137 @@
+import QtQuick
+import QtQuick.Templates as T
+import QtMultimedia
+import Lumora
+
+// The camera, full screen over everything, on the front camera when the device has one. A shot
+// hands its picture to `picked` (null when the capture brought none) and closes; "Cancel" closes
+// and leaves the slot as it was. The owner removes the picker on `dismiss`.
+T.Popup {
+    id: picker
+    signal picked(var image)
+    signal dismiss()
+
+    // The selfie camera when one reports itself as such, else the default input.
+    function chooseDevice() {
+        const inputs = devices.videoInputs
+        for (let i = 0; i < inputs.length; ++i) {
+            if (inputs[i].position === CameraDevice.FrontFace)
+                return inputs[i]
+        }
+        return devices.defaultVideoInput
+    }
+    property bool finished: false
+    function finish() {
+        if (finished)
+            return
+        finished = true
+        close()
+    }
+
+    parent: T.Overlay.overlay
+    x: 0
+    y: 0
+    width: parent ? parent.width : 0
+    height: parent ? parent.height : 0
+    padding: 0
+    modal: true
+    dim: false
+    closePolicy: T.Popup.CloseOnEscape
+    background: Rectangle { color: "black" }
+    Component.onCompleted: open()
+    onClosed: dismiss()
+
+    MediaDevices { id: devices }
+
+    CaptureSession {
+        camera: Camera {
+            id: camera
+            cameraDevice: picker.chooseDevice()
+            active: picker.visible && !picker.finished
+        }
+        imageCapture: ImageCapture {
+            id: capture
+            onImageCaptured: (requestId, preview) => {
+                picker.picked(preview)
+                picker.finish()
+            }
+            onErrorOccurred: (requestId, error, message) => picker.finish()
+        }
+        videoOutput: viewfinder
+    }
+
+    contentItem: Item {
+        VideoOutput {
+            id: viewfinder
+            anchors.fill: parent
+            fillMode: VideoOutput.PreserveAspectCrop
+            // A selfie preview reads like a mirror.
+            transform: Scale {
+                origin.x: viewfinder.width / 2
+                xScale: camera.cameraDevice.position === CameraDevice.FrontFace ? -1 : 1
+            }
+        }
+
+        AppText {
+            anchors.centerIn: parent
+            width: parent.width - 64
+            horizontalAlignment: Text.AlignHCenter
+            visible: camera.error !== Camera.NoError
+            text: camera.errorString
+            color: Theme.secondary
+        }
+
+        Rectangle {
+            id: controls
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            height: 140
+            color: Qt.rgba(0, 0, 0, 0.5)
+
+            AppText {
+                objectName: "cameraCancel"
+                anchors.left: parent.left
+                anchors.leftMargin: 24
+                anchors.verticalCenter: shutter.verticalCenter
+                text: Theme.tr("Cancel")
+                textStyle: "body"
+                MouseArea {
+                    anchors.fill: parent
+                    anchors.margins: -12
+                    onClicked: picker.finish()
+                }
+            }
+
+            // The shutter: a white disc in a white ring.
+            Rectangle {
+                id: shutter
+                objectName: "cameraShutter"
+                anchors.horizontalCenter: parent.horizontalCenter
+                anchors.top: parent.top
+                anchors.topMargin: 28
+                width: 72
+                height: 72
+                radius: 36
+                color: "transparent"
+                border.color: "white"
+                border.width: 4
+                opacity: capture.readyForCapture ? 1 : 0.4
+                Rectangle {
+                    anchors.centerIn: parent
+                    width: 58
+                    height: 58
+                    radius: 29
+                    color: "white"
+                    scale: shutterArea.pressed ? 0.9 : 1
+                }
+                MouseArea {
+                    id: shutterArea
+                    anchors.fill: parent
+                    enabled: capture.readyForCapture
+                    onClicked: capture.capture()
+                }
+            }
+        }
+    }
+}

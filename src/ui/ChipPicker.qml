@@ -1,0 +1,68 @@
+import QtQuick
+import Lumora
+
+// A horizontally scrolling row of capsule chips that picks one value. `selection` is the caller's
+// value: bind it and update your own state in `onActivated` (the picker updates `selection`
+// itself when nobody does). A selection that is not among the options highlights nothing.
+Flickable {
+    id: picker
+    property var options: []
+    property string selection
+    // Display label per value; a value without an entry shows the value itself.
+    property var labels: ({})
+
+    signal activated(string value)
+
+    function labelFor(value) {
+        const label = labels ? labels[value] : undefined
+        return label === undefined || label === null ? value : label
+    }
+    function select(value) {
+        activated(value)
+        if (selection !== value)
+            selection = value
+    }
+
+    implicitHeight: chips.implicitHeight
+    contentWidth: chips.implicitWidth
+    contentHeight: chips.implicitHeight
+    flickableDirection: Flickable.HorizontalFlick
+    boundsBehavior: Flickable.StopAtBounds
+    clip: true
+
+    Row {
+        id: chips
+        spacing: 8
+
+        Repeater {
+            model: picker.options
+            delegate: Rectangle {
+                id: chip
+                required property string modelData
+                readonly property bool selected: modelData === picker.selection
+                objectName: "chip:" + modelData
+                implicitWidth: label.implicitWidth + 28
+                implicitHeight: label.implicitHeight + 18
+                width: implicitWidth
+                height: implicitHeight
+                radius: height / 2
+                color: Theme.surface
+                gradient: selected ? Theme.accentGradient : undefined
+                opacity: tap.pressed ? 0.7 : 1
+
+                AppText {
+                    id: label
+                    anchors.centerIn: parent
+                    text: Theme.tr(picker.labelFor(chip.modelData))
+                    textStyle: "subheadline"
+                    weight: Font.DemiBold
+                    wrapMode: Text.NoWrap
+                }
+                TapHandler {
+                    id: tap
+                    onTapped: picker.select(chip.modelData)
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,51 @@
+import QtQuick
+import Lumora
+import QtQuick.Templates as T
+
+// One button of the app dialog, drawn by its role.
+T.AbstractButton {
+    id: button
+    property int role: DialogAction.Primary
+    property string symbol
+
+    implicitWidth: implicitContentWidth + leftPadding + rightPadding
+    implicitHeight: implicitContentHeight + topPadding + bottomPadding
+    topPadding: 14
+    bottomPadding: 14
+    leftPadding: 14
+    rightPadding: 14
+    opacity: down ? 0.8 : 1
+    scale: down ? 0.98 : 1
+
+    contentItem: Item {
+        implicitWidth: row.implicitWidth
+        implicitHeight: row.implicitHeight
+        Row {
+            id: row
+            anchors.centerIn: parent
+            spacing: 8
+            readonly property color ink: button.role === DialogAction.Destructive ? Theme.destructive : "white"
+            Symbol {
+                visible: button.symbol !== ""
+                anchors.verticalCenter: parent.verticalCenter
+                name: button.symbol
+                size: Theme.fontSize("headline")
+                color: row.ink
+            }
+            AppText {
+                anchors.verticalCenter: parent.verticalCenter
+                text: Theme.tr(button.text)
+                textStyle: "headline"
+                color: row.ink
+                wrapMode: Text.NoWrap
+            }
+        }
+    }
+    background: Rectangle {
+        radius: 14
+        color: button.role === DialogAction.Destructive
+               ? Qt.rgba(Theme.destructive.r, Theme.destructive.g, Theme.destructive.b, 0.15)
+               : button.role === DialogAction.Cancel ? Qt.rgba(1, 1, 1, 0.08) : Theme.accent
+        gradient: button.role === DialogAction.Primary ? Theme.accentGradient : undefined
+    }
+}

@@ -1,0 +1,48 @@
+import QtQuick
+import Lumora
+import QtQuick.Templates as T
+
+// The main call to action of a screen: full width, white headline text on the accent gradient.
+// `isEnabled` only changes the look; a screen that must refuse taps also sets `enabled: false`.
+T.AbstractButton {
+    id: button
+    property bool isEnabled: true
+    // Symbol name shown before the text.
+    property string symbol
+
+    implicitWidth: Math.max(implicitBackgroundWidth, implicitContentWidth + leftPadding + rightPadding)
+    implicitHeight: implicitContentHeight + topPadding + bottomPadding
+    topPadding: 16
+    bottomPadding: 16
+    leftPadding: 16
+    rightPadding: 16
+    opacity: down ? 0.85 : 1
+    scale: down ? 0.98 : 1
+
+    contentItem: Item {
+        implicitWidth: row.implicitWidth
+        implicitHeight: row.implicitHeight
+        Row {
+            id: row
+            anchors.centerIn: parent
+            spacing: 8
+            Symbol {
+                visible: button.symbol !== ""
+                anchors.verticalCenter: parent.verticalCenter
+                name: button.symbol
+                size: Theme.fontSize("headline")
+            }
+            AppText {
+                anchors.verticalCenter: parent.verticalCenter
+                text: Theme.tr(button.text)
+                textStyle: "headline"
+                wrapMode: Text.NoWrap
+            }
+        }
+    }
+    background: Rectangle {
+        radius: 16
+        color: button.isEnabled ? Theme.accent : Qt.rgba(Theme.gray.r, Theme.gray.g, Theme.gray.b, 0.35)
+        gradient: button.isEnabled ? Theme.accentGradient : undefined
+    }
+}

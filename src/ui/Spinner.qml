@@ -1,0 +1,42 @@
+import QtQuick
+import Lumora
+
+// An indeterminate activity spinner: eight spokes whose brightness runs round the circle.
+Item {
+    id: spinner
+    property color color: "white"
+    // "large" (37 points) or "regular" (20 points).
+    property string controlSize: "large"
+    property bool running: visible
+
+    readonly property real side: controlSize === "large" ? 37 : 20
+    implicitWidth: side
+    implicitHeight: side
+
+    property real phase: 0
+    NumberAnimation on phase {
+        from: 0; to: 8; duration: 800
+        loops: Animation.Infinite
+        running: spinner.running
+    }
+
+    Repeater {
+        model: 8
+        Rectangle {
+            required property int index
+            readonly property int step: (Math.floor(spinner.phase) - index + 8) % 8
+            width: spinner.side * 0.1
+            height: spinner.side * 0.28
+            radius: width / 2
+            x: (spinner.width - width) / 2
+            y: 0
+            color: spinner.color
+            opacity: 1 - step * 0.1
+            transform: Rotation {
+                origin.x: width / 2
+                origin.y: spinner.height / 2
+                angle: index * 45
+            }
+        }
+    }
+}
