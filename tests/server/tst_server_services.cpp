@@ -322,6 +322,38 @@ private slots:
         QVERIFY(!table.contains("DEVICE-2"));
     }
 
+    void generateUsesQuotaAndHistory()
+    {
+        // The generate function over the server's store: templates, the --daily-quota setting, the history.
+        ServerProcess limited({"--daily-quota", "1"}, knownSecrets());
+        QVERIFY(limited.start());
+        QString output;
+        QVERIFY(limited.seed(testpaths::sourceDir() + "/resources/demo-bundle.json", &output));
+        QFile picture(testpaths::fixture("coffee.png"));
+        QVERIFY(picture.open(QIODevice::ReadOnly));
+        const QJsonObject data{{"deviceId", "6F1C1C0E-1D2B-4C3D-9E8F-0123456789AB"},
+                               {"mode", "template"},
+                               {"templateId", "watercolor"},
+                               {"images", QJsonArray{QString::fromLatin1(picture.readAll().toBase64())}}};
+        const QString url = limited.baseUrl() + "/lumora-local/europe-west1/generate";
+        const HttpReply first = postJson(url, {{"data", data}}, bearer(idToken("quota-user")));
+        if (first.json().value("error").toObject().value("status").toString() == "UNIMPLEMENTED")
+            QSKIP("this build has no generate function");
+        QCOMPARE(first.status, 200);
+        QVERIFY(first.json().value("result").toObject().value("image").toString().size() > 1000);
+        const HttpReply second = postJson(url, {{"data", data}}, bearer(idToken("quota-user")));
+        QCOMPARE(second.status, 429);
+        QCOMPARE(second.json().value("error").toObject().value("status").toString(), QStringLiteral("RESOURCE_EXHAUSTED"));
+        QCOMPARE(postJson(url, {{"data", data}}, bearer(idToken("other-user"))).status, 200);
+
+        QCOMPARE(limited.runCommand("generations", {"--json"}, &output), 0);
+        const QJsonArray rows = QJsonDocument::fromJson(output.toUtf8()).array();
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows[1].toObject().value("status").toString(), QStringLiteral("RESOURCE_EXHAUSTED"));
+        QCOMPARE(rows[2].toObject().value("templateId").toString(), QStringLiteral("watercolor"));
+        QCOMPARE(rows[2].toObject().value("status").toString(), QStringLiteral("OK"));
+    }
+
     void commandLine_data()
     {
         QTest::addColumn<QStringList>("args");
