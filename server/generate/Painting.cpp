@@ -109,18 +109,21 @@ std::vector<float> ridge(int width, Random &rng, float base, float amplitude, bo
 void fillBelow(cv::Mat &canvas, const std::vector<float> &line, const cv::Vec3f &top, const cv::Vec3f &bottom,
                const cv::Mat &texture)
 {
-    for (int x = 0; x < canvas.cols; ++x) {
-        const int start = std::max(0, int(line[size_t(x)]));
-        for (int y = start; y < canvas.rows; ++y) {
-            const float t = float(y - start) / std::max(1, canvas.rows - start);
-            const float tex = 0.92f + 0.16f * texture.at<float>(y, x);
-            canvas.at<cv::Vec3f>(y, x) = mixColour(top, bottom, std::sqrt(t)) * tex;
-        }
-        // Soft edge against what lies behind.
-        if (start > 0 && start < canvas.rows) {
-            const float frac = line[size_t(x)] - float(start);
-            auto &px = canvas.at<cv::Vec3f>(start - 1, x);
-            px = mixColour(px, top, 1.f - frac);
+    // Row by row, for the cache; each column knows where its ground starts.
+    for (int y = 0; y < canvas.rows; ++y) {
+        auto *row = canvas.ptr<cv::Vec3f>(y);
+        const float *tex = texture.ptr<float>(y);
+        for (int x = 0; x < canvas.cols; ++x) {
+            const float edge = line[size_t(x)];
+            const int start = std::max(0, int(edge));
+            if (y < start - 1)
+                continue;
+            if (y == start - 1) { // soft edge against what lies behind
+                row[x] = mixColour(row[x], top, 1.f - (edge - float(start)));
+                continue;
+            }
+            const float t = float(y - start) / float(std::max(1, canvas.rows - start));
+            row[x] = mixColour(top, bottom, std::sqrt(t)) * (0.92f + 0.16f * tex[x]);
         }
     }
 }
@@ -154,8 +157,10 @@ cv::Mat paint(const QString &prompt, double aspectRatio)
         const float t = std::pow(ops::clamp01(float(y) / horizon), 1.4f);
         auto *row = canvas.ptr<cv::Vec3f>(y);
         const float *n = skyNoise.ptr<float>(y);
-        for (int x = 0; x < size.width; ++x)
-            row[x] = mixColour(pal.skyTop, pal.skyHorizon, ops::clamp01(t + (n[x] - 0.5f) * 0.15f));
+        for (int x = 0; x < size.width; ++x) {
+            const float k = ops::clamp01(t + (n[x] - 0.5f) * 0.15f);
+            row[x] = pal.skyTop + (pal.skyHorizon - pal.skyTop) * k;
+        }
     }
 
     // The sun or moon with its glow.

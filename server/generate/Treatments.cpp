@@ -242,7 +242,7 @@ cv::Mat cartoon(const cv::Mat &src)
     cv::Mat centres = paletteOf(smooth, 18);
     cv::Mat asImage = centres.reshape(3, centres.rows);
     cv::Mat vivid = saturation(asImage / 255.f, 1.5f);
-    vivid = vivid * 1.05f + 0.03f;
+    vivid = vivid * 1.05f + cv::Scalar::all(0.03);
     cv::Mat boosted = vivid.reshape(1, centres.rows) * 255.f;
     cv::Mat flat = posterise(smooth, boosted);
     cv::medianBlur(flat, flat, 5);
@@ -285,26 +285,32 @@ cv::Mat paintRelief(const cv::Mat &src)
 {
     const double u = unit(src);
     const cv::Mat f = toFloat(src);
-    // Strokes follow the edges: streak direction is across the local gradient.
     const cv::Mat lum = luminance(f);
-    const cv::Mat angle = edgeOrientation(lum, 4.0 * u);
+    // The relief is made at a 1024-pixel scale and enlarged: strokes grow with the picture, and the
+    // orientation and streak work costs the same for every size.
+    const double scale = std::max(1.0, u);
+    const cv::Size work(std::max(1, int(std::lround(lum.cols / scale))), std::max(1, int(std::lround(lum.rows / scale))));
+    const cv::Mat lumSmall = resized(lum, work, cv::INTER_AREA);
+    // Strokes follow the edges: streak direction is across the local gradient.
+    const cv::Mat angle = edgeOrientation(lumSmall, 4.0 * u / scale);
     const int bins = 8;
-    cv::Mat bin(lum.size(), CV_8U);
-    for (int y = 0; y < lum.rows; ++y) {
+    cv::Mat bin(work, CV_8U);
+    for (int y = 0; y < work.height; ++y) {
         const float *a = angle.ptr<float>(y);
         auto *b = bin.ptr<uchar>(y);
-        for (int x = 0; x < lum.cols; ++x) {
+        for (int x = 0; x < work.width; ++x) {
             double along = a[x] + CV_PI / 2; // stroke direction
             along = std::fmod(along + 2 * CV_PI, CV_PI);
             b[x] = uchar(int(std::lround(along / CV_PI * bins)) % bins);
         }
     }
-    cv::Mat height = directionalStrokes(lum.size(), bin, bins, std::max(7, int(20 * u)), 909);
-    cv::GaussianBlur(height, height, cv::Size(), 0.8 * u);
+    cv::Mat height = directionalStrokes(work, bin, bins, std::max(7, int(20 * u / scale)), 909);
+    cv::GaussianBlur(height, height, cv::Size(), 0.8 * u / scale);
+    height = resized(height, lum.size(), cv::INTER_LINEAR);
 
     cv::Mat hx, hy;
-    cv::Sobel(height, hx, CV_32F, 1, 0, 3);
-    cv::Sobel(height, hy, CV_32F, 0, 1, 3);
+    cv::Sobel(height, hx, CV_32F, 1, 0, 3, 1.0 / scale);
+    cv::Sobel(height, hy, CV_32F, 0, 1, 3, 1.0 / scale);
     const cv::Mat canvas = valueNoise(lum.size(), 2.0f, 1212);
     cv::Mat out(f.size(), CV_32FC3);
     for (int y = 0; y < f.rows; ++y) {

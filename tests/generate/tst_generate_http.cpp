@@ -1,0 +1,273 @@
+// "generate" over HTTP on a real lumora-server: every mode, the error answers with their HTTP statuses,
+// quota and refund, maintenance, hostile bodies, and the operator's generations list.
+#include "GenerateTestSupport.h"
+#include "ServerProcess.h"
+#include "TestMain.h"
+
+#include <QJsonDocument>
+#include <httplib.h>
+#include <opencv2/imgproc.hpp>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace gentest;
+
+namespace {
+
+const QString kAdmin = QStringLiteral("generate-admin-token-0123456789abcdef");
+
+struct Reply {
+    int status = 0;
+    QJsonObject json;
+};
+
+} // namespace
+
+class TestGenerateHttp : public QObject {
+    Q_OBJECT
+
+    ServerProcess m_server{{QStringLiteral("--daily-quota"), QStringLiteral("2")},
+                           {{QStringLiteral("LUMORA_ADMIN_TOKEN"), kAdmin}}};
+    QString m_coffee, m_cat, m_portrait, m_mirrored;
+    QByteArray m_coffeeBytes;
+
+    Reply send(const std::string &path, const std::string &body, const QByteArray &token,
+               const char *contentType = "application/json")
+    {
+        httplib::Client client("127.0.0.1", m_server.port());
+        client.set_read_timeout(120, 0);
+        httplib::Headers headers;
+        if (!token.isEmpty())
+            headers.emplace("Authorization", "Bearer " + token.toStdString());
+        const auto res = client.Post(path, headers, body, contentType);
+        if (!res)
+            return {};
+        return {res->status, QJsonDocument::fromJson(QByteArray::fromStdString(res->body)).object()};
+    }
+
+    Reply call(const QByteArray &token, const QJsonValue &data)
+    {
+        const QJsonObject envelope{{QStringLiteral("data"), data}};
+        return send("/lumora-local/europe-west1/generate", QJsonDocument(envelope).toJson(QJsonDocument::Compact).toStdString(), token);
+    }
+
+    QByteArray signUp()
+    {
+        const Reply r = send("/identitytoolkit.googleapis.com/v1/accounts:signUp?key=k", R"({"returnSecureToken":true})", {});
+        return r.json.value(QStringLiteral("idToken")).toString().toLatin1();
+    }
+
+    bool writeDocument(const QString &path, const protocol::ValueMap &fields)
+    {
+        httplib::Client client("127.0.0.1", m_server.port());
+        const std::string url = QUrl(m_server.documentsUrl() + QLatin1Char('/') + path).path(QUrl::FullyEncoded).toStdString();
+        const QJsonObject body{{QStringLiteral("fields"), protocol::fieldsToJson(fields)}};
+        const auto res = client.Patch(url, {{"Authorization", "Bearer " + kAdmin.toStdString()}},
+                                      QJsonDocument(body).toJson().toStdString(), "application/json");
+        return res && res->status == 200;
+    }
+
+    static cv::Mat picture(const Reply &r)
+    {
+        const auto bytes = QByteArray::fromBase64Encoding(
+            r.json.value(QStringLiteral("result")).toObject().value(QStringLiteral("image")).toString().toLatin1(),
+            QByteArray::AbortOnBase64DecodingErrors);
+        return bytes ? decode(*bytes) : cv::Mat();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
+        QVERIFY(writeDocument(QStringLiteral("templates/duo"),
+                              {{QStringLiteral("title"), text(QStringLiteral("Duo"))},
+                               {QStringLiteral("category"), text(QStringLiteral("Friends"))},
+                               {QStringLiteral("prompt"), text(QStringLiteral("{text} together, watercolor"))},
+                               {QStringLiteral("textDefault"), text(QStringLiteral("two friends"))},
+                               {QStringLiteral("inputs"), textList({QStringLiteral("You"), QStringLiteral("Friend")})}}));
+        QVERIFY(writeDocument(QStringLiteral("templates/retired"),
+                              {{QStringLiteral("title"), text(QStringLiteral("Retired"))},
+                               {QStringLiteral("isActive"), boolean(false)}}));
+        const cv::Mat coffee = fixture("coffee.png"), portrait = fixture("astronaut.png");
+        m_coffeeBytes = encode(coffee);
+        m_coffee = base64(m_coffeeBytes);
+        m_cat = jpegBase64(fixture("chelsea.png"));
+        m_portrait = jpegBase64(portrait);
+        cv::Mat mirrored;
+        cv::flip(portrait, mirrored, 1);
+        m_mirrored = jpegBase64(mirrored);
+    }
+
+    void modes_data()
+    {
+        QTest::addColumn<QJsonObject>("data");
+        QTest::addColumn<QSize>("size");
+        QJsonObject text = payload(QStringLiteral("text"), {});
+        text.insert(QStringLiteral("prompt"), QStringLiteral("a fox, anime illustration"));
+        text.insert(QStringLiteral("aspectRatio"), QStringLiteral("16:9"));
+        QJsonObject restyle = payload(QStringLiteral("restyle"), {m_coffee});
+        restyle.insert(QStringLiteral("prompt"), QStringLiteral("pencil sketch"));
+        QJsonObject tpl = payload(QStringLiteral("template"), {m_cat, m_coffee});
+        tpl.insert(QStringLiteral("templateId"), QStringLiteral("duo"));
+        tpl.insert(QStringLiteral("text"), QString());
+        tpl.insert(QStringLiteral("option"), QString());
+        QTest::newRow("text") << text << QSize(1536, 864);
+        QTest::newRow("restyle") << restyle << QSize(600, 400);
+        QTest::newRow("upscale") << payload(QStringLiteral("upscale"), {m_coffee}) << QSize(1200, 800);
+        QTest::newRow("faceSwap") << payload(QStringLiteral("faceSwap"), {m_portrait, m_mirrored}) << QSize(512, 512);
+        QTest::newRow("template") << tpl << QSize(1536, 527);
+    }
+
+    void modes()
+    {
+        QFETCH(QJsonObject, data);
+        QFETCH(QSize, size);
+        const Reply r = call(signUp(), data);
+        QCOMPARE(r.status, 200);
+        const cv::Mat p = picture(r);
+        QCOMPARE(QSize(p.cols, p.rows), size);
+    }
+
+    void errors_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<int>("http");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("message");
+        auto body = [](const QJsonObject &data) {
+            return QJsonDocument(QJsonObject{{QStringLiteral("data"), data}}).toJson(QJsonDocument::Compact);
+        };
+        QByteArray bomb = QByteArray::fromHex("89504E470D0A1A0A0000000D49484452000186A0000186A00802000000");
+        bomb += QByteArray(4, '\0');
+        QJsonObject many = payload(QStringLiteral("restyle"), {});
+        QJsonArray images;
+        for (int i = 0; i < 10000; ++i)
+            images.append(QStringLiteral("AAAA"));
+        many.insert(QStringLiteral("images"), images);
+        QJsonObject missing = payload(QStringLiteral("template"), {m_coffee});
+        missing.insert(QStringLiteral("templateId"), QStringLiteral("retired"));
+
+        QTest::newRow("not signed in") << body(payload(QStringLiteral("upscale"), {m_coffee})) << false << 401
+                                       << "UNAUTHENTICATED" << "Unauthenticated";
+        QTest::newRow("not an envelope") << QByteArray(R"({"mode":"text"})") << true << 400 << "INVALID_ARGUMENT" << "Bad Request";
+        QTest::newRow("unknown mode") << body(payload(QStringLiteral("poster"), {})) << true << 400 << "INVALID_ARGUMENT"
+                                      << "mode must be one of \"template\", \"text\", \"restyle\", \"faceSwap\", \"upscale\".";
+        QTest::newRow("10,000 images") << body(many) << true << 400 << "INVALID_ARGUMENT"
+                                       << "images holds 10000 pictures; at most 8 are accepted.";
+        QTest::newRow("invalid Base64") << body(payload(QStringLiteral("upscale"), {QStringLiteral("not base64!")})) << true << 400
+                                        << "INVALID_ARGUMENT" << "The image is not valid Base64.";
+        QTest::newRow("PNG declaring 100000x100000") << body(payload(QStringLiteral("upscale"), {base64(bomb)})) << true << 400
+                                                     << "INVALID_ARGUMENT" << "The image is larger than 50 megapixels.";
+        QTest::newRow("truncated JPEG") << body(payload(QStringLiteral("upscale"), {base64(m_coffeeBytes.left(5000))})) << true
+                                        << 400 << "INVALID_ARGUMENT" << "The image is a truncated or damaged JPEG picture.";
+        QTest::newRow("non-image bytes") << body(payload(QStringLiteral("upscale"), {base64("%PDF-1.4 hello")})) << true << 400
+                                         << "INVALID_ARGUMENT" << "The image is not a PNG or JPEG picture.";
+        QTest::newRow("template switched off") << body(missing) << true << 404 << "NOT_FOUND" << "This template is no longer available.";
+        QTest::newRow("no face") << body(payload(QStringLiteral("faceSwap"), {m_portrait, m_coffee})) << true << 400
+                                 << "FAILED_PRECONDITION" << "SAFETY_BLOCKED";
+    }
+
+    void errors()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, signedIn);
+        QFETCH(int, http);
+        QFETCH(QString, status);
+        QFETCH(QString, message);
+        const Reply r = send("/lumora-local/europe-west1/generate", body.toStdString(), signedIn ? signUp() : QByteArray());
+        QCOMPARE(r.status, http);
+        const QJsonObject error = r.json.value(QStringLiteral("error")).toObject();
+        QCOMPARE(error.value(QStringLiteral("status")).toString(), status);
+        QCOMPARE(error.value(QStringLiteral("message")).toString(), message);
+    }
+
+    void quotaAndRefund()
+    {
+        const QByteArray token = signUp();
+        const QJsonObject upscale = payload(QStringLiteral("upscale"), {m_cat});
+        QCOMPARE(call(token, upscale).status, 200);
+        // Blocked and failed calls give their unit back, so the second success still fits in a quota of two.
+        QCOMPARE(call(token, payload(QStringLiteral("faceSwap"), {m_coffee, m_portrait})).status, 400);
+        QCOMPARE(call(token, upscale).status, 200);
+        const Reply third = call(token, upscale);
+        QCOMPARE(third.status, 429);
+        const QJsonObject error = third.json.value(QStringLiteral("error")).toObject();
+        QCOMPARE(error.value(QStringLiteral("status")).toString(), QStringLiteral("RESOURCE_EXHAUSTED"));
+        QCOMPARE(error.value(QStringLiteral("message")).toString(),
+                 QStringLiteral("You've used all of today's creations. Please come back tomorrow."));
+        // Someone else still can.
+        QCOMPARE(call(signUp(), upscale).status, 200);
+    }
+
+    void maintenance()
+    {
+        QVERIFY(writeDocument(QStringLiteral("config/app"), {{QStringLiteral("maintenance"), boolean(true)}}));
+        const Reply r = call(signUp(), payload(QStringLiteral("upscale"), {m_cat}));
+        QVERIFY(writeDocument(QStringLiteral("config/app"), {{QStringLiteral("maintenance"), boolean(false)}}));
+        QCOMPARE(r.status, 503);
+        const QJsonObject error = r.json.value(QStringLiteral("error")).toObject();
+        QCOMPARE(error.value(QStringLiteral("status")).toString(), QStringLiteral("UNAVAILABLE"));
+        QCOMPARE(error.value(QStringLiteral("message")).toString(), QStringLiteral("MAINTENANCE"));
+        QCOMPARE(call(signUp(), payload(QStringLiteral("upscale"), {m_cat})).status, 200);
+    }
+
+    void hugeBodyIsRefused()
+    {
+        // 200 MB streamed in 1 MB pieces: the server reads past it without holding it and answers 413.
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        QVERIFY(fd >= 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(quint16(m_server.port()));
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        QCOMPARE(::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
+        const qint64 total = 200LL * 1024 * 1024;
+        const QByteArray head = "POST /lumora-local/europe-west1/generate HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                "Content-Type: application/json\r\nAuthorization: Bearer " + signUp()
+                                + "\r\nContent-Length: " + QByteArray::number(total) + "\r\n\r\n";
+        QCOMPARE(::send(fd, head.constData(), size_t(head.size()), MSG_NOSIGNAL), ssize_t(head.size()));
+        const QByteArray chunk(1024 * 1024, 'A');
+        for (qint64 sent = 0; sent < total;) {
+            const ssize_t n = ::send(fd, chunk.constData(), size_t(std::min<qint64>(chunk.size(), total - sent)), MSG_NOSIGNAL);
+            if (n <= 0)
+                break; // the server may stop reading once it has answered
+            sent += n;
+        }
+        timeval timeout{30, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+        char buffer[512] = {};
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer - 1, 0);
+        ::close(fd);
+        QVERIFY(n > 0);
+        QVERIFY2(QByteArray(buffer).startsWith("HTTP/1.1 413"), buffer);
+    }
+
+    void generationsAreListedWithoutPrompts()
+    {
+        QJsonObject text = payload(QStringLiteral("text"), {});
+        text.insert(QStringLiteral("prompt"), QStringLiteral("my private zebra picnic"));
+        QCOMPARE(call(signUp(), text).status, 200);
+        QString output;
+        QCOMPARE(m_server.runCommand(QStringLiteral("generations"), {QStringLiteral("--json"), QStringLiteral("--limit"), QStringLiteral("500")},
+                                     &output),
+                 0);
+        const QJsonArray rows = QJsonDocument::fromJson(output.toUtf8()).array();
+        QVERIFY(!rows.isEmpty());
+        QStringList statuses;
+        for (const auto &row : rows)
+            statuses << row.toObject().value(QStringLiteral("status")).toString();
+        for (const char *s : {"OK", "INVALID_ARGUMENT", "NOT_FOUND", "FAILED_PRECONDITION", "RESOURCE_EXHAUSTED", "UNAVAILABLE"})
+            QVERIFY2(statuses.contains(QLatin1String(s)), s);
+        const QJsonObject newest = rows.first().toObject();
+        QCOMPARE(newest.value(QStringLiteral("mode")).toString(), QStringLiteral("text"));
+        QCOMPARE(newest.value(QStringLiteral("deviceId")).toString(), kDevice);
+        QVERIFY(newest.value(QStringLiteral("outputBytes")).toInteger() > 0);
+        QVERIFY(!output.contains(QStringLiteral("zebra")));
+    }
+};
+
+LUMORA_TEST_MAIN(TestGenerateHttp)
+#include "tst_generate_http.moc"
