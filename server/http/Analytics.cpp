@@ -22,9 +22,10 @@ void add(QJsonArray &messages, const QString &path, const QString &description, 
 
 } // namespace
 
-QJsonArray validate(const QJsonObject &payload)
+Validation check(const QJsonObject &payload)
 {
-    QJsonArray messages;
+    Validation result;
+    QJsonArray &messages = result.messages;
     for (auto it = payload.begin(); it != payload.end(); ++it) {
         static const QStringList known{QStringLiteral("app_instance_id"), QStringLiteral("client_id"),
                                        QStringLiteral("user_id"), QStringLiteral("timestamp_micros"),
@@ -47,18 +48,19 @@ QJsonArray validate(const QJsonObject &payload)
         add(messages, QStringLiteral("timestamp_micros"), QStringLiteral("timestamp_micros must be a number."), "VALUE_INVALID");
 
     const QJsonValue events = payload.value(QLatin1String("events"));
-    if (!events.isArray() || events.toArray().isEmpty()) {
+    if (!events.isArray() || events.toArray().isEmpty())
         add(messages, QStringLiteral("events"), QStringLiteral("events must be a non-empty list."), "VALUE_REQUIRED");
-        return messages;
-    }
     const QJsonArray list = events.toArray();
     if (list.size() > 25)
         add(messages, QStringLiteral("events"), QStringLiteral("A request may carry at most 25 events."),
             "EXCEEDED_MAX_ENTITIES");
+    result.requestValid = messages.isEmpty();
     for (int i = 0; i < list.size() && i < 25; ++i) {
         const QString path = QStringLiteral("events[%1]").arg(i);
         const QJsonObject event = list.at(i).toObject();
         const QJsonValue name = event.value(QLatin1String("name"));
+        const qsizetype before = messages.size();
+        result.eventValid.push_back(false);
         if (!list.at(i).isObject() || !name.isString()) {
             add(messages, path + QStringLiteral(".name"), QStringLiteral("Every event needs a name."), "VALUE_REQUIRED");
             continue;
@@ -68,8 +70,10 @@ QJsonArray validate(const QJsonObject &payload)
                 QStringLiteral("Event names are at most 40 letters, digits and underscores, starting with a letter."),
                 "NAME_INVALID");
         const QJsonValue params = event.value(QLatin1String("params"));
-        if (params.isUndefined())
+        if (params.isUndefined()) {
+            result.eventValid.back() = messages.size() == before;
             continue;
+        }
         if (!params.isObject()) {
             add(messages, path + QStringLiteral(".params"), QStringLiteral("params must be an object."), "VALUE_INVALID");
             continue;
@@ -85,15 +89,21 @@ QJsonArray validate(const QJsonObject &payload)
                     QStringLiteral("Parameter names are at most 40 letters, digits and underscores, starting with a letter."),
                     "NAME_INVALID");
             const QJsonValue v = it.value();
-            if (v.isString() && v.toString().size() > 100)
+            if (v.isString() && v.toString().toUcs4().size() > 100)
                 add(messages, paramPath, QStringLiteral("Parameter values are at most 100 characters."),
                     "VALUE_OUT_OF_BOUNDS");
             else if (!v.isString() && !v.isDouble() && !v.isBool())
                 add(messages, paramPath, QStringLiteral("Parameter values must be text, numbers or booleans."),
                     "VALUE_INVALID");
         }
+        result.eventValid.back() = messages.size() == before;
     }
-    return messages;
+    return result;
+}
+
+QJsonArray validate(const QJsonObject &payload)
+{
+    return check(payload).messages;
 }
 
 namespace {
@@ -105,30 +115,38 @@ void collect(Context &ctx, const httplib::Request &req, httplib::Response &res, 
     if (!debug && !ctx.settings.analyticsSecret.isEmpty()
         && !crypto::equalConstantTime(http::param(req, "api_secret").toUtf8(), ctx.settings.analyticsSecret))
         return http::sendError(res, 403, QStringLiteral("PERMISSION_DENIED"), QStringLiteral("Unknown api_secret."));
-    QJsonArray messages;
+    Validation validation;
     QString reason;
     const auto payload = http::jsonObject(http::body(req), &reason);
-    if (!payload)
-        add(messages, QString(), reason, "VALUE_INVALID");
-    else
-        messages = validate(*payload);
+    if (!payload) {
+        add(validation.messages, QString(), reason, "VALUE_INVALID");
+        validation.requestValid = false;
+    } else {
+        validation = check(*payload);
+    }
     if (debug)
-        return http::sendJson(res, 200, QJsonObject{{QStringLiteral("validationMessages"), messages}});
-    if (!messages.isEmpty())
-        return http::sendJson(res, 400, QJsonObject{{QStringLiteral("validationMessages"), messages}});
+        return http::sendJson(res, 200, QJsonObject{{QStringLiteral("validationMessages"), validation.messages}});
+    // A request that cannot be read is refused. Single bad events are left out and the rest stored: a 2xx
+    // tells the client its batch arrived, so one bad event never blocks a client's queue.
+    if (!validation.requestValid)
+        return http::sendJson(res, 400, QJsonObject{{QStringLiteral("validationMessages"), validation.messages}});
 
     const QString instance = payload->value(QLatin1String("app_instance_id"))
                                  .toString(payload->value(QLatin1String("client_id")).toString());
     const QJsonValue ts = payload->value(QLatin1String("timestamp_micros"));
     const qint64 micros = ts.isString() ? ts.toString().toLongLong() : qint64(ts.toDouble(0));
     std::vector<store::AnalyticsEvent> events;
-    for (const QJsonValue &e : payload->value(QLatin1String("events")).toArray()) {
-        const QJsonObject event = e.toObject();
+    const QJsonArray list = payload->value(QLatin1String("events")).toArray();
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (!validation.eventValid.at(size_t(i)))
+            continue;
+        const QJsonObject event = list.at(i).toObject();
         events.push_back(store::AnalyticsEvent{http::param(req, "firebase_app_id"), instance,
                                                event.value(QLatin1String("name")).toString(),
                                                event.value(QLatin1String("params")).toObject(), micros});
     }
-    ctx.store.addEvents(events);
+    if (!events.empty())
+        ctx.store.addEvents(events);
     res.status = 204;
 }
 

@@ -122,27 +122,33 @@ private slots:
     {
         QTest::addColumn<QJsonObject>("body");
         QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("wholeRequest"); // refused as a whole, or only the bad event left out
         QJsonArray many;
         for (int i = 0; i < 26; ++i)
             many.append(analyticsEvent("e"));
-        QTest::newRow("26 events") << payload(many) << "EXCEEDED_MAX_ENTITIES";
-        QTest::newRow("name starts with digit") << payload({analyticsEvent("1st")}) << "NAME_INVALID";
-        QTest::newRow("name too long") << payload({analyticsEvent(QString(41, 'a'))}) << "NAME_INVALID";
-        QTest::newRow("name with dash") << payload({analyticsEvent("a-b")}) << "NAME_INVALID";
-        QTest::newRow("value too long") << payload({analyticsEvent("e", {{"error", QString(101, 'x')}})}) << "VALUE_OUT_OF_BOUNDS";
-        QTest::newRow("value a list") << payload({analyticsEvent("e", {{"p", QJsonArray{1}}})}) << "VALUE_INVALID";
-        QTest::newRow("no events") << payload({}) << "VALUE_REQUIRED";
-        QTest::newRow("no instance id") << QJsonObject{{"events", QJsonArray{analyticsEvent("e")}}} << "VALUE_REQUIRED";
-        QTest::newRow("instance id not hex") << QJsonObject{{"app_instance_id", "xyz"}, {"events", QJsonArray{analyticsEvent("e")}}} << "VALUE_INVALID";
+        QTest::newRow("26 events") << payload(many) << "EXCEEDED_MAX_ENTITIES" << true;
+        QTest::newRow("no events") << payload({}) << "VALUE_REQUIRED" << true;
+        QTest::newRow("no instance id") << QJsonObject{{"events", QJsonArray{analyticsEvent("e")}}} << "VALUE_REQUIRED" << true;
+        QTest::newRow("instance id not hex") << QJsonObject{{"app_instance_id", "xyz"}, {"events", QJsonArray{analyticsEvent("e")}}}
+                                             << "VALUE_INVALID" << true;
+        const QJsonObject good = analyticsEvent("good_event");
+        QTest::newRow("name starts with digit") << payload({analyticsEvent("1st"), good}) << "NAME_INVALID" << false;
+        QTest::newRow("name too long") << payload({analyticsEvent(QString(41, 'a')), good}) << "NAME_INVALID" << false;
+        QTest::newRow("name with dash") << payload({analyticsEvent("a-b"), good}) << "NAME_INVALID" << false;
+        QTest::newRow("value too long") << payload({analyticsEvent("bad_value", {{"error", QString(101, 'x')}}), good})
+                                        << "VALUE_OUT_OF_BOUNDS" << false;
+        QTest::newRow("value a list") << payload({analyticsEvent("bad_list", {{"p", QJsonArray{1}}}), good}) << "VALUE_INVALID" << false;
     }
     void analyticsValidation()
     {
         QFETCH(QJsonObject, body);
         QFETCH(QString, code);
-        QString before;
-        m_server.runCommand("analytics", {"--json"}, &before);
+        QFETCH(bool, wholeRequest);
+        QTemporaryDir dir;
+        ServerProcess fresh({}, knownSecrets(), dir.path());
+        QVERIFY(fresh.start());
 
-        const HttpReply debug = postJson(url("/debug/mp/collect"), body);
+        const HttpReply debug = postJson(fresh.baseUrl() + "/debug/mp/collect", body);
         QCOMPARE(debug.status, 200);
         QStringList codes;
         for (const QJsonValue &m : debug.json().value("validationMessages").toArray()) {
@@ -152,11 +158,19 @@ private slots:
         }
         QVERIFY2(codes.contains(code), qPrintable(codes.join(',')));
 
-        const HttpReply collect = postJson(url("/mp/collect"), body);
-        QCOMPARE(collect.status, 400);
-        QString after;
-        m_server.runCommand("analytics", {"--json"}, &after);
-        QCOMPARE(after, before); // nothing of an invalid request is stored
+        const HttpReply collect = postJson(fresh.baseUrl() + "/mp/collect", body);
+        QString counts;
+        QCOMPARE(fresh.runCommand("analytics", {"--json"}, &counts), 0);
+        const QJsonArray stored = QJsonDocument::fromJson(counts.toUtf8()).array();
+        if (wholeRequest) {
+            QCOMPARE(collect.status, 400);
+            QVERIFY(collect.json().value("validationMessages").toArray().size() > 0);
+            QCOMPARE(stored.size(), 0);
+        } else {
+            // The batch arrived: only the valid event is kept.
+            QCOMPARE(collect.status, 204);
+            QCOMPARE(stored, QJsonArray({QJsonObject{{"name", "good_event"}, {"count", 1}}}));
+        }
     }
 
     void analyticsDebugOfValidPayload()
