@@ -39,7 +39,7 @@ const QStringList kKeys = {QStringLiteral("deviceId"), QStringLiteral("mode"),  
 
 bool isUuid(const QString &text)
 {
-    static const QRegularExpression re(QStringLiteral(
+    thread_local const QRegularExpression re(QStringLiteral(
         "^[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}$"));
     return re.match(text).hasMatch();
 }
@@ -141,7 +141,7 @@ QString describeIndex(int index, int count)
 
 std::optional<double> parseAspectRatio(const QString &text)
 {
-    static const QRegularExpression re(QStringLiteral("^([1-9][0-9]{0,3}):([1-9][0-9]{0,3})$"));
+    thread_local const QRegularExpression re(QStringLiteral("^([1-9][0-9]{0,3}):([1-9][0-9]{0,3})$"));
     const auto m = re.match(text);
     if (!m.hasMatch())
         return std::nullopt;

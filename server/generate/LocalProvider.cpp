@@ -4,10 +4,57 @@
 #include "Pipelines.h"
 #include "RemoteProvider.h"
 
+#include <QThread>
 #include <QtDebug>
 #include <opencv2/imgcodecs.hpp>
 
+#include <condition_variable>
+#include <mutex>
+
 namespace generate {
+
+namespace {
+
+// The server answers many requests at once; the pipelines take a few hundred megabytes each at
+// 12 megapixels and already use every core, so only a few run at a time and the rest wait.
+class PipelineSlots {
+public:
+    PipelineSlots() : m_free(std::max(2, QThread::idealThreadCount())) {}
+    void acquire()
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_free > 0; });
+        --m_free;
+    }
+    void release()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            ++m_free;
+        }
+        m_changed.notify_one();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    int m_free;
+};
+
+PipelineSlots &pipelineSlots()
+{
+    static PipelineSlots instance;
+    return instance;
+}
+
+struct SlotGuard {
+    SlotGuard() { pipelineSlots().acquire(); }
+    ~SlotGuard() { pipelineSlots().release(); }
+    SlotGuard(const SlotGuard &) = delete;
+    SlotGuard &operator=(const SlotGuard &) = delete;
+};
+
+} // namespace
 
 QByteArray encodeJpeg(const cv::Mat &image)
 {
@@ -24,6 +71,7 @@ QByteArray encodeJpeg(const cv::Mat &image)
 ProviderResult LocalProvider::run(const Job &job)
 {
     using namespace pipelines;
+    const SlotGuard slot;
     std::vector<cv::Mat> photos;
     for (const auto &image : job.images)
         photos.push_back(image.pixels);

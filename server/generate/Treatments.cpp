@@ -38,7 +38,8 @@ const std::array<Keywords, 8> kKeywords{{
 
 Treatment chooseTreatment(const QString &prompt)
 {
-    static const auto patterns = [] {
+    // One set per thread: the request threads match concurrently.
+    thread_local const auto patterns = [] {
         std::vector<QRegularExpression> list;
         for (const auto &k : kKeywords)
             list.emplace_back(QStringLiteral("\\b(%1)\\b").arg(QLatin1String(k.pattern)),
@@ -252,7 +253,7 @@ cv::Mat cartoon(const cv::Mat &src)
     const cv::Mat lines = lineArt(lum, 1.2 * u, 0.005f, 0.012f);
     cv::Mat out = toFloat(flat);
     const cv::Mat ink = gray3(lines);
-    out = out.mul(ink * 0.9f + 0.1f);
+    out = out.mul(ink * 0.9f + cv::Scalar::all(0.1));
     return toU8(out);
 }
 
@@ -519,6 +520,9 @@ cv::Mat softRender(const cv::Mat &src)
         }
     }
     const cv::Mat vig = vignette(size, 0.25f);
+    // A shallow depth of field, sharp in the middle and soft towards the edges, as renders of
+    // small scenes are framed.
+    const cv::Mat focus = vignette(size, 1.0f, 0.8f);
     cv::Mat out(size, CV_32FC3);
     for (int y = 0; y < size.height; ++y) {
         const auto *c = f.ptr<cv::Vec3f>(y);
@@ -534,6 +538,18 @@ cv::Mat softRender(const cv::Mat &src)
                 val = 1.f - (1.f - val) * (1.f - 0.22f * br[x][ch] * br[x][ch]); // soft glow
                 o[x][ch] = clamp01(val * (0.9f + 0.1f * v[x]) * 1.03f);
             }
+        }
+    }
+    cv::Mat soft = resized(out, quarter, cv::INTER_AREA);
+    cv::GaussianBlur(soft, soft, cv::Size(), 2.5 * u);
+    soft = resized(soft, size, cv::INTER_LINEAR);
+    for (int y = 0; y < size.height; ++y) {
+        auto *o = out.ptr<cv::Vec3f>(y);
+        const auto *s = soft.ptr<cv::Vec3f>(y);
+        const float *fo = focus.ptr<float>(y);
+        for (int x = 0; x < size.width; ++x) {
+            const float t = smoothstep(0.85f, 0.2f, fo[x]) * 0.9f;
+            o[x] = o[x] + (s[x] - o[x]) * t;
         }
     }
     return toU8(out);
