@@ -99,10 +99,11 @@ struct Args {
     std::vector<QString> positional;
     std::multimap<QString, QString> options; // "--x" → value ("" for flags)
 
+    // The last of repeated options wins, as on most command lines.
     QString value(const char *name, const QString &fallback = {}) const
     {
-        const auto it = options.find(QLatin1String(name));
-        return it == options.end() ? fallback : it->second;
+        const auto range = options.equal_range(QLatin1String(name));
+        return range.first == range.second ? fallback : std::prev(range.second)->second;
     }
     bool has(const char *name) const { return options.count(QLatin1String(name)) > 0; }
 };

@@ -41,8 +41,10 @@ bool ServerProcess::start(int timeoutMs)
     m_process = std::make_unique<QProcess>();
     m_process->setProcessEnvironment(environment());
     m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process->start(binary, QStringList{QStringLiteral("serve"), QStringLiteral("--port"), QStringLiteral("0"),
-                                         QStringLiteral("--data"), m_dataDir}
+    // A test that restarts a server on the same port passes its own --port.
+    const QStringList port = m_extraArgs.contains(QLatin1String("--port")) ? QStringList()
+                                                                           : QStringList{QStringLiteral("--port"), QStringLiteral("0")};
+    m_process->start(binary, QStringList{QStringLiteral("serve")} + port + QStringList{QStringLiteral("--data"), m_dataDir}
                                  + m_extraArgs);
     if (!m_process->waitForStarted(timeoutMs)) {
         m_error = QStringLiteral("cannot start %1: %2").arg(binary, m_process->errorString());

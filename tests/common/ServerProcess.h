@@ -7,6 +7,7 @@
 //   QNetworkRequest req(QUrl(server.baseUrl() + "/v1/projects/lumora-local/databases/(default)/documents/config/app"));
 //   ... writes: req.setRawHeader("Authorization", "Bearer " + server.adminToken().toUtf8());
 //
+// extraArgs may carry its own --port (to restart on the same port); otherwise the port is 0 (a free one).
 // The binary comes from LUMORA_SERVER_BIN (set by lumora_add_test). The data directory is a fresh temporary
 // folder removed when the object dies, unless dataDir is given. The server's stderr goes to the test's stderr.
 // The destructor stops the server (SIGTERM, then SIGKILL after 5 s).
