@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QSaveFile>
+#include <QSet>
 #include <algorithm>
 
 namespace {
