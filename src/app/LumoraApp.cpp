@@ -111,7 +111,7 @@ void LumoraApp::configureBackend()
     } else {
         // The app still runs: it shows its resource catalog and every backend call fails.
         m_backendError = std::get<QString>(loaded);
-        std::fprintf(stderr, "lumora: backend configuration: %s\n", qPrintable(m_backendError));
+        std::fprintf(stderr, "lumora: %s\n", qPrintable(m_backendError));
         std::fprintf(stderr, "lumora: running without the backend; the built-in catalog is shown\n");
     }
     m_backend = std::make_unique<Backend>(config, platform::Preferences::standard());
