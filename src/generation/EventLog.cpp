@@ -44,9 +44,13 @@ std::optional<QJsonValue> paramValue(const QJsonValue &value)
     }
 }
 
+// Each event carries the time it was logged (it may be sent much later); the request's own
+// timestamp is the oldest of them, for services that read only that one.
 QJsonObject wireEvent(const QueuedEvent &event)
 {
-    return QJsonObject{{QStringLiteral("name"), event.name}, {QStringLiteral("params"), event.params}};
+    return QJsonObject{{QStringLiteral("name"), event.name},
+                       {QStringLiteral("params"), event.params},
+                       {QStringLiteral("timestamp_micros"), QJsonValue(event.timestampMicros)}};
 }
 
 qsizetype jsonSize(const QJsonObject &object)
@@ -279,6 +283,7 @@ QCoro::Task<EventLog::Outcome> EventLog::sendQueued(QDeadlineTimer deadline)
         QJsonArray wire;
         QSet<QString> ids;
         qsizetype size = jsonSize(QJsonObject{{QStringLiteral("app_instance_id"), instance},
+                                              {QStringLiteral("timestamp_micros"), QJsonValue(events.constFirst().timestampMicros)},
                                               {QStringLiteral("events"), QJsonArray()}});
         for (const QueuedEvent &event : events) {
             const QJsonObject object = wireEvent(event);
@@ -291,6 +296,7 @@ QCoro::Task<EventLog::Outcome> EventLog::sendQueued(QDeadlineTimer deadline)
         }
         const QJsonObject body{
             {QStringLiteral("app_instance_id"), instance},
+            {QStringLiteral("timestamp_micros"), QJsonValue(events.constFirst().timestampMicros)},
             {QStringLiteral("events"), wire},
         };
 

@@ -125,7 +125,7 @@ QByteArray encodeQueuedEvent(const QueuedEvent &event)
         {QStringLiteral("id"), event.id},
         {QStringLiteral("name"), event.name},
         {QStringLiteral("params"), event.params},
-        {QStringLiteral("ts"), double(event.timestampMicros)},
+        {QStringLiteral("ts"), QJsonValue(event.timestampMicros)},
     };
     // Compact JSON escapes line breaks inside strings, so one event is always one line.
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
@@ -144,7 +144,7 @@ std::optional<QueuedEvent> decodeQueuedEvent(const QByteArray &line)
     if (!id.isString() || !name.isString() || !params.isObject())
         return std::nullopt;
     return QueuedEvent{id.toString(), name.toString(), params.toObject(),
-                       qint64(object.value(QStringLiteral("ts")).toDouble())};
+                       object.value(QStringLiteral("ts")).toInteger()};
 }
 
 EventQueue::EventQueue(QString directory, qsizetype capacity)

@@ -19,22 +19,27 @@ const QString kDefaultAction = QStringLiteral("default");
 }
 
 DBusNotifications::DBusNotifications(QObject *parent)
+    : DBusNotifications(QDBusConnection::sessionBus(), parent)
+{
+}
+
+DBusNotifications::DBusNotifications(const QDBusConnection &bus, QObject *parent)
     : LocalNotifications(parent)
+    , m_bus(bus)
     , m_appName(QCoreApplication::applicationName())
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected())
+    if (!m_bus.isConnected())
         return;
-    m_connected = true;
-    bus.connect(kService, kPath, kInterface, QStringLiteral("ActionInvoked"), this,
-                SLOT(onActionInvoked(uint, QString)));
-    bus.connect(kService, kPath, kInterface, QStringLiteral("NotificationClosed"), this,
-                SLOT(onNotificationClosed(uint, uint)));
+    // Any sender: the service's unique name changes when it restarts.
+    m_bus.connect(QString(), kPath, kInterface, QStringLiteral("ActionInvoked"), this,
+                  SLOT(onActionInvoked(uint, QString)));
+    m_bus.connect(QString(), kPath, kInterface, QStringLiteral("NotificationClosed"), this,
+                  SLOT(onNotificationClosed(uint, uint)));
 }
 
 void DBusNotifications::post(const LocalNotification &notification)
 {
-    if (!m_connected) {
+    if (!m_bus.isConnected()) {
         reportUnavailable(QStringLiteral("no session bus"));
         return;
     }
@@ -49,7 +54,7 @@ void DBusNotifications::post(const LocalNotification &notification)
          << int(-1);
 
     // Asynchronous: the main thread never waits for the notification service.
-    auto *watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call), this);
+    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
     const QVariantMap userInfo = notification.userInfo;
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, userInfo](QDBusPendingCallWatcher *w) {
         QDBusPendingReply<uint> reply = *w;

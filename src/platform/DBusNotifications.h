@@ -1,6 +1,7 @@
 #pragma once
 #include "LocalNotifications.h"
 
+#include <QDBusConnection>
 #include <QHash>
 
 class QDBusPendingCallWatcher;
@@ -14,6 +15,8 @@ class DBusNotifications final : public LocalNotifications
     Q_OBJECT
 public:
     explicit DBusNotifications(QObject *parent = nullptr);
+    // On another bus than the session bus (tests run a private one).
+    explicit DBusNotifications(const QDBusConnection &bus, QObject *parent = nullptr);
     // Application name shown by the notification service.
     void setApplicationName(const QString &name) { m_appName = name; }
 
@@ -26,9 +29,9 @@ private slots:
 private:
     void reportUnavailable(const QString &why);
 
+    QDBusConnection m_bus;
     QString m_appName;
     QHash<uint, QVariantMap> m_posted; // service id → user info, until closed
-    bool m_connected = false;
     bool m_warned = false;
 };
 

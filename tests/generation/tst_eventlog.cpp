@@ -6,7 +6,7 @@
 #include "TestMain.h"
 #include "platform/ApplicationState.h"
 
-#include <QCoro/QCoroTask>
+#include "BlockingWait.h"
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QProcess>
@@ -158,7 +158,7 @@ private slots:
         QFETCH(QJsonObject, params);
         EventLog log(endpointAt(m_stub->baseUrl()), m_dir->path(), nullptr, quietOptions());
         call(log);
-        QVERIFY(QCoro::waitFor(log.flush(std::chrono::seconds(10))));
+        QVERIFY(generation::blockingWait(log.flush(std::chrono::seconds(10))));
         QCOMPARE(m_stub->events().size(), 1);
         const QJsonObject sent = m_stub->events().constFirst();
         QCOMPARE(sent.value("name").toString(), name);
@@ -185,7 +185,7 @@ private slots:
     {
         EventLog log(endpointAt(m_stub->baseUrl()), m_dir->path(), nullptr, quietOptions());
         logNumbered(log, 0, 60);
-        QVERIFY(QCoro::waitFor(log.flush(std::chrono::seconds(20))));
+        QVERIFY(generation::blockingWait(log.flush(std::chrono::seconds(20))));
 
         QList<int> sizes;
         for (const auto &request : m_stub->requests()) {
@@ -209,7 +209,7 @@ private slots:
             EventLog offline(endpointAt(unreachableUrl()), m_dir->path(), nullptr, quietOptions());
             logNumbered(offline, 0, 5);
             firstInstance = offline.instanceId();
-            QVERIFY(!QCoro::waitFor(offline.flush(std::chrono::seconds(5))));
+            QVERIFY(!generation::blockingWait(offline.flush(std::chrono::seconds(5))));
         }
         EventLog online(endpointAt(m_stub->baseUrl()), m_dir->path(), nullptr, quietOptions());
         // No flush: the start-up send delivers what the last run left.
@@ -226,7 +226,7 @@ private slots:
             QCOMPARE(seqs(offline.queued()), range(30, 40));
         }
         EventLog online(endpointAt(m_stub->baseUrl()), m_dir->path(), nullptr, quietOptions(10));
-        QVERIFY(QCoro::waitFor(online.flush(std::chrono::seconds(10))));
+        QVERIFY(generation::blockingWait(online.flush(std::chrono::seconds(10))));
         QCOMPARE(seqs(m_stub->events()), range(30, 40));
     }
 
@@ -249,14 +249,14 @@ private slots:
             QSignalSpy failed(&log, &EventLog::sendFailed);
             m_stub->setStatus(status);
             logNumbered(log, 0, 30);
-            QVERIFY(!QCoro::waitFor(log.flush(std::chrono::seconds(10))));
+            QVERIFY(!generation::blockingWait(log.flush(std::chrono::seconds(10))));
             QCOMPARE(seqs(log.queued()), range(0, 30));
             QVERIFY(failed.size() >= 1);
         }
         m_stub->setStatus(200);
         const qsizetype before = m_stub->requests().size();
         EventLog log(endpointAt(m_stub->baseUrl()), m_dir->path(), nullptr, quietOptions());
-        QVERIFY(QCoro::waitFor(log.flush(std::chrono::seconds(10))));
+        QVERIFY(generation::blockingWait(log.flush(std::chrono::seconds(10))));
         QList<QJsonObject> delivered;
         for (const auto &request : m_stub->requests().mid(before)) {
             for (const QJsonValue &event : request.body.value("events").toArray())
@@ -273,7 +273,7 @@ private slots:
         logNumbered(log, 0, 3);
         QElapsedTimer clock;
         clock.start();
-        QVERIFY(!QCoro::waitFor(log.flush(std::chrono::milliseconds(500))));
+        QVERIFY(!generation::blockingWait(log.flush(std::chrono::milliseconds(500))));
         QVERIFY2(clock.elapsed() < 8000, "flush overran its bound by far");
         QCOMPARE(seqs(log.queued()), range(0, 3));
     }

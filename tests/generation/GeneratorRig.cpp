@@ -1,0 +1,67 @@
+#include "GeneratorRig.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+BackendConfig configFor(const QString &baseUrl, const QString &functionsBase)
+{
+    const QJsonObject json{
+        {"projectId", "lumora-local"},
+        {"apiKey", "test-key"},
+        {"appId", "1:000000000000:ios:generator-test"},
+        {"region", "europe-west1"},
+        {"documentsUrl", baseUrl},
+        {"authUrl", baseUrl + "/identitytoolkit.googleapis.com"},
+        {"tokenUrl", baseUrl + "/securetoken.googleapis.com"},
+        {"functionsUrl", (functionsBase.isEmpty() ? baseUrl : functionsBase) + "/{project}/{region}/{name}"},
+        {"attestUrl", baseUrl},
+        {"analyticsUrl", baseUrl},
+        {"analyticsApiSecret", kAnalyticsSecret},
+        {"attestDebugToken", "test-debug-token"},
+    };
+    const auto loaded = BackendConfig::fromJson(QJsonDocument(json).toJson(), QStringLiteral("test"));
+    return std::get<BackendConfig>(loaded);
+}
+
+namespace {
+generation::EventLogOptions quietEvents()
+{
+    generation::EventLogOptions options;
+    options.sendDelay = std::chrono::hours(1); // tests send with flush()
+    options.retryDelay = std::chrono::hours(1);
+    return options;
+}
+}
+
+GeneratorRig::GeneratorRig(const ServerProcess &server, const QString &functionsBase,
+                           platform::LocalNotifications *notificationsOverride)
+    : preferences(dir.filePath("preferences.ini"))
+    , backend(configFor(server.baseUrl(), functionsBase), preferences)
+    , gallery(dir.filePath("gallery"), preferences, {})
+    , events({QUrl(server.baseUrl()), backend.config().appId, kAnalyticsSecret}, dir.filePath("analytics"), &state,
+             quietEvents())
+    , generator(backend, gallery, events, notificationsOverride ? *notificationsOverride : notifications, state,
+                background)
+{
+}
+
+QMap<QString, int> storedEvents(const ServerProcess &server, const QString &byParam)
+{
+    QStringList args{QStringLiteral("--json")};
+    if (!byParam.isEmpty())
+        args << QStringLiteral("--by") << byParam;
+    QString output;
+    QMap<QString, int> counts;
+    if (server.runCommand(QStringLiteral("analytics"), args, &output) != 0)
+        return counts;
+    // The JSON is the last line; anything before it is the command's chatter.
+    const QString json = output.trimmed().split(QLatin1Char('\n')).constLast();
+    for (const QJsonValue &row : QJsonDocument::fromJson(json.toUtf8()).array()) {
+        const QJsonObject r = row.toObject();
+        QString key = r.value("name").toString();
+        if (!byParam.isEmpty())
+            key += QLatin1Char('/') + r.value("value").toString();
+        counts[key] += r.value("count").toInt();
+    }
+    return counts;
+}

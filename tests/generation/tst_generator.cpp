@@ -1,0 +1,369 @@
+// Generator runs against a real lumora-server: what it files, what it reports to analytics
+// (checked in the server's store), when it notifies, its background time and busy flag.
+#include "BackendError.h"
+#include "BlockingWait.h"
+#include "GeneratorRig.h"
+#include "Localization.h"
+#include "TestMain.h"
+#include "TestPaths.h"
+#include "TextCut.h"
+
+#include <QImageReader>
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTest>
+#include <functional>
+
+using generation::Generator;
+using State = platform::ApplicationState::State;
+using MakeRequest = std::function<GenerationRequest()>;
+Q_DECLARE_METATYPE(MakeRequest)
+Q_DECLARE_METATYPE(State)
+
+namespace {
+
+Picture fixture(const char *name)
+{
+    return Picture::fromFile(testpaths::fixture(QString::fromLatin1(name)));
+}
+
+// A catalog template as the demo bundle defines it.
+Template demoTemplate(const QString &id)
+{
+    QFile file(testpaths::sourceDir() + QStringLiteral("/resources/demo-bundle.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QJsonObject json = QJsonDocument::fromJson(file.readAll())
+                           .object()
+                           .value("documents")
+                           .toObject()
+                           .value(QStringLiteral("templates/") + id)
+                           .toObject();
+    json.insert("id", id);
+    json.remove("coverUrl");
+    return Template::fromJson(json).value_or(Template{});
+}
+
+Template unknownTemplate()
+{
+    Template t;
+    t.id = QStringLiteral("retired-long-ago");
+    t.title = QStringLiteral("Retired");
+    return t;
+}
+
+QString closedPortUrl()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const QString url = QStringLiteral("http://127.0.0.1:%1").arg(probe.serverPort());
+    probe.close();
+    return url;
+}
+
+struct Outcome {
+    std::optional<Creation> creation;
+    std::exception_ptr error;
+};
+
+Outcome runToEnd(Generator &generator, GenerationRequest request)
+{
+    Outcome outcome;
+    try {
+        outcome.creation = generation::blockingWait(generator.run(std::move(request)));
+    } catch (...) {
+        outcome.error = std::current_exception();
+    }
+    return outcome;
+}
+
+} // namespace
+
+class GeneratorTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        catalog::setLanguageCodeOverride(QStringLiteral("en"));
+        // A fresh server per test: the analytics store then holds exactly this test's events.
+        m_server.reset(new ServerProcess({}, {{QStringLiteral("LUMORA_ANALYTICS_SECRET"), kAnalyticsSecret}}));
+        QVERIFY2(m_server->start(), qPrintable(m_server->errorString()));
+        QString output;
+        QVERIFY2(m_server->seed(testpaths::sourceDir() + QStringLiteral("/resources/demo-bundle.json"), &output),
+                 qPrintable(output));
+    }
+
+    void cleanup()
+    {
+        catalog::setLanguageCodeOverride(std::nullopt);
+        m_server.reset();
+    }
+
+    void successfulRun_data()
+    {
+        QTest::addColumn<MakeRequest>("request");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<State>("stateAtEnd");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("templateId");
+        QTest::addColumn<QString>("title");
+
+        const QString prompt = QStringLiteral("A lighthouse at dawn, painted in warm colours, waves below");
+        QTest::newRow("face swap while active: no notification")
+            << MakeRequest([] { return GenerationRequest::faceSwap(fixture("astronaut.png"), fixture("astronaut.png")); })
+            << "en" << State::Active << "face_swap" << "" << "Face Swap";
+        QTest::newRow("text to image after the user left: notified with the full prompt")
+            << MakeRequest([prompt] { return GenerationRequest::textToImage(prompt, QStringLiteral("16:9")); })
+            << "en" << State::Background << "text" << "" << prompt;
+        QTest::newRow("enhance while inactive: mode enhance, wire mode upscale")
+            << MakeRequest([] { return GenerationRequest::enhance(fixture("coffee.png")); })
+            << "en" << State::Inactive << "enhance" << "" << "Enhanced";
+        QTest::newRow("restyle titled by its prompt")
+            << MakeRequest([] { return GenerationRequest::restyle(fixture("chelsea.png"), QStringLiteral("watercolor")); })
+            << "en" << State::Active << "restyle" << "" << "watercolor";
+        QTest::newRow("template with a localization for the language")
+            << MakeRequest([] {
+                   return GenerationRequest::fromTemplate(demoTemplate("watercolor"), {fixture("chelsea.png")},
+                                                          QString(), QString());
+               })
+            << "de" << State::Active << "template" << "watercolor" << "Aquarell";
+        QTest::newRow("template without a localization for the language uses its title")
+            << MakeRequest([] {
+                   return GenerationRequest::fromTemplate(demoTemplate("watercolor"), {fixture("chelsea.png")},
+                                                          QString(), QString());
+               })
+            << "fr" << State::Background << "template" << "watercolor" << "Watercolor";
+    }
+
+    void successfulRun()
+    {
+        QFETCH(MakeRequest, request);
+        QFETCH(QString, language);
+        QFETCH(State, stateAtEnd);
+        QFETCH(QString, mode);
+        QFETCH(QString, templateId);
+        QFETCH(QString, title);
+        catalog::setLanguageCodeOverride(language);
+        GeneratorRig rig(*m_server);
+        QSignalSpy running(&rig.generator, &Generator::isRunningChanged);
+
+        // The user leaves while the backend works.
+        auto task = rig.generator.run(request());
+        QVERIFY(rig.generator.isRunning());
+        QCOMPARE(rig.background.begun(Generator::kBackgroundTaskName), 1);
+        rig.state.setState(stateAtEnd);
+        Outcome outcome;
+        try {
+            outcome.creation = generation::blockingWait(std::move(task));
+        } catch (...) {
+            QFAIL(qPrintable(Generator::userDescription(std::current_exception())));
+        }
+
+        QVERIFY(outcome.creation);
+        const Creation &creation = *outcome.creation;
+        QCOMPARE(creation.title, title);
+        QCOMPARE(rig.gallery.creations().size(), 1);
+        QCOMPARE(rig.gallery.creations().constFirst(), creation);
+        QImageReader picture(rig.gallery.filePath(creation));
+        QVERIFY2(picture.canRead(), "the filed file is a picture");
+        QCOMPARE(picture.format(), QByteArray("png"));
+
+        QVERIFY(!rig.generator.isRunning());
+        QCOMPARE(running.size(), 2); // on, then off once
+        QCOMPARE(rig.background.begun(Generator::kBackgroundTaskName), 1);
+        QCOMPARE(rig.background.ended(Generator::kBackgroundTaskName), 1);
+        QCOMPARE(rig.background.strayEnds(), 0);
+
+        if (stateAtEnd == State::Active) {
+            QVERIFY(rig.notifications.posted().isEmpty());
+        } else {
+            QCOMPARE(rig.notifications.posted().size(), 1);
+            const platform::LocalNotification &n = rig.notifications.posted().constFirst();
+            QCOMPARE(n.title, QStringLiteral("Your image is ready ✨"));
+            QCOMPARE(n.body, title);
+            QCOMPARE(n.userInfo, (QVariantMap{{"route", "gallery"}}));
+            QVERIFY(!QUuid::fromString(n.identifier).isNull());
+            QCOMPARE(n.identifier, n.identifier.toUpper());
+        }
+
+        QVERIFY(generation::blockingWait(rig.events.flush(std::chrono::seconds(20))));
+        QCOMPARE(storedEvents(*m_server), (QMap<QString, int>{{"generation_start", 1}, {"generation_success", 1}}));
+        QCOMPARE(storedEvents(*m_server, "mode"),
+                 (QMap<QString, int>{{"generation_start/" + mode, 1}, {"generation_success/" + mode, 1}}));
+        const QMap<QString, int> byTemplate = storedEvents(*m_server, "template_id");
+        if (templateId.isEmpty())
+            QVERIFY(byTemplate.isEmpty());
+        else
+            QCOMPARE(byTemplate, (QMap<QString, int>{{"generation_start/" + templateId, 1},
+                                                     {"generation_success/" + templateId, 1}}));
+    }
+
+    void failedRun_data()
+    {
+        QTest::addColumn<MakeRequest>("request");
+        QTest::addColumn<bool>("maintenance");
+        QTest::addColumn<bool>("functionsUnreachable");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("templateId");
+        // The failure as analytics reports it, before the cut to 90 characters.
+        QTest::addColumn<QString>("reported");
+
+        QTest::newRow("face swap without a face: safety text, cut to 90")
+            << MakeRequest([] { return GenerationRequest::faceSwap(fixture("coffee.png"), fixture("chelsea.png")); })
+            << false << false << "face_swap" << ""
+            << QStringLiteral("message(\"%1\")").arg(BackendError::safetyBlockedText());
+        QTest::newRow("template that is gone: both events carry its id")
+            << MakeRequest([] {
+                   return GenerationRequest::fromTemplate(unknownTemplate(), {fixture("chelsea.png")}, std::nullopt,
+                                                          QString());
+               })
+            << false << false << "template" << "retired-long-ago"
+            << QStringLiteral("message(\"This template is no longer available.\")");
+        QTest::newRow("maintenance")
+            << MakeRequest([] { return GenerationRequest::textToImage(QStringLiteral("a red fox"), QStringLiteral("1:1")); })
+            << true << false << "text" << "" << "maintenance";
+        QTest::newRow("no answer from the functions service")
+            << MakeRequest([] { return GenerationRequest::enhance(fixture("coffee.png")); })
+            << false << true << "enhance" << "" << "";
+    }
+
+    void failedRun()
+    {
+        QFETCH(MakeRequest, request);
+        QFETCH(bool, maintenance);
+        QFETCH(bool, functionsUnreachable);
+        QFETCH(QString, mode);
+        QFETCH(QString, templateId);
+        QFETCH(QString, reported);
+        if (maintenance)
+            setMaintenance(true);
+        GeneratorRig rig(*m_server, functionsUnreachable ? closedPortUrl() : QString());
+        rig.state.setState(State::Background); // even away from the app, a failure posts nothing
+        QSignalSpy running(&rig.generator, &Generator::isRunningChanged);
+
+        const Outcome outcome = runToEnd(rig.generator, request());
+
+        QVERIFY(!outcome.creation);
+        QVERIFY(outcome.error);
+        QString description;
+        try {
+            std::rethrow_exception(outcome.error);
+        } catch (const BackendError &e) {
+            QVERIFY(!functionsUnreachable);
+            if (maintenance)
+                QCOMPARE(e, BackendError::maintenance());
+            description = e.description();
+        } catch (const NetworkError &e) {
+            QVERIFY(functionsUnreachable); // passed through unchanged, not turned into a BackendError
+            description = e.description();
+            reported = description;
+        }
+        QVERIFY(!description.isEmpty());
+        QVERIFY(!rig.generator.isRunning());
+        QCOMPARE(running.size(), 2);
+        QCOMPARE(rig.background.begun(Generator::kBackgroundTaskName), 1);
+        QCOMPARE(rig.background.ended(Generator::kBackgroundTaskName), 1);
+        QCOMPARE(rig.background.strayEnds(), 0);
+        QVERIFY(rig.gallery.creations().isEmpty());
+        QVERIFY(rig.notifications.posted().isEmpty());
+
+        QVERIFY(generation::blockingWait(rig.events.flush(std::chrono::seconds(20))));
+        QCOMPARE(storedEvents(*m_server), (QMap<QString, int>{{"generation_start", 1}, {"generation_fail", 1}}));
+        QCOMPARE(storedEvents(*m_server, "mode"),
+                 (QMap<QString, int>{{"generation_start/" + mode, 1}, {"generation_fail/" + mode, 1}}));
+        const QString cut = generation::firstCharacters(reported, 90);
+        QVERIFY(cut.size() <= 90);
+        QCOMPARE(storedEvents(*m_server, "error"), (QMap<QString, int>{{"generation_fail/" + cut, 1}}));
+        if (!templateId.isEmpty())
+            QCOMPARE(storedEvents(*m_server, "template_id"),
+                     (QMap<QString, int>{{"generation_start/" + templateId, 1}, {"generation_fail/" + templateId, 1}}));
+    }
+
+    void backgroundTimeRunningOutEndsTheTaskOnce()
+    {
+        GeneratorRig rig(*m_server);
+        auto task = rig.generator.run(GenerationRequest::textToImage(QStringLiteral("a quiet harbour"), "1:1"));
+        QCOMPARE(rig.background.runningCount(), 1);
+        rig.background.expireAll(); // the system takes the time back mid-call
+        QCOMPARE(rig.background.ended(Generator::kBackgroundTaskName), 1);
+        QVERIFY(rig.generator.isRunning());
+
+        const Creation creation = generation::blockingWait(std::move(task)); // the run itself goes on
+        QCOMPARE(creation.title, QStringLiteral("a quiet harbour"));
+        QCOMPARE(rig.background.begun(Generator::kBackgroundTaskName), 1);
+        QCOMPARE(rig.background.ended(Generator::kBackgroundTaskName), 1);
+        QCOMPARE(rig.background.strayEnds(), 0);
+        QVERIFY(!rig.generator.isRunning());
+    }
+
+    void overlappingRunsStayBusyUntilTheLastEnds()
+    {
+        GeneratorRig rig(*m_server);
+        QSignalSpy running(&rig.generator, &Generator::isRunningChanged);
+        auto first = rig.generator.run(GenerationRequest::textToImage(QStringLiteral("first"), "1:1"));
+        auto second = rig.generator.run(GenerationRequest::faceSwap(fixture("coffee.png"), fixture("chelsea.png")));
+        QVERIFY(rig.generator.isRunning());
+
+        bool secondFailed = false;
+        try {
+            generation::blockingWait(std::move(second));
+        } catch (const BackendError &) {
+            secondFailed = true;
+        }
+        QVERIFY(secondFailed);
+        QCOMPARE(rig.generator.isRunning(), !first.isReady());
+        QCOMPARE(generation::blockingWait(std::move(first)).title, QStringLiteral("first"));
+        QVERIFY(!rig.generator.isRunning());
+        QCOMPARE(running.size(), 2);
+        QCOMPARE(rig.background.begun(Generator::kBackgroundTaskName), 2);
+        QCOMPARE(rig.background.ended(Generator::kBackgroundTaskName), 2);
+        QCOMPARE(rig.gallery.creations().size(), 1);
+    }
+
+    void screenEntryReportsThroughSignals()
+    {
+        GeneratorRig rig(*m_server);
+        QSignalSpy succeeded(&rig.generator, &Generator::runSucceeded);
+        QSignalSpy failed(&rig.generator, &Generator::runFailed);
+
+        rig.generator.start(QVariant::fromValue(GenerationRequest::textToImage(QStringLiteral("dunes"), "1:1")));
+        QVERIFY(rig.generator.isRunning());
+        QTRY_COMPARE_WITH_TIMEOUT(succeeded.size(), 1, 60000);
+        QCOMPARE(succeeded.constFirst().constFirst().value<Creation>(), rig.gallery.creations().constFirst());
+
+        rig.generator.start(QVariant::fromValue(GenerationRequest::faceSwap(fixture("coffee.png"), fixture("chelsea.png"))));
+        QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 60000);
+        // The screens get the user-facing text, not the analytics form.
+        QCOMPARE(failed.constFirst().constFirst().toString(), BackendError::safetyBlockedText());
+
+        rig.generator.start(QVariant(QStringLiteral("not a request")));
+        QCOMPARE(failed.size(), 2);
+        QVERIFY(!rig.generator.isRunning());
+        QCOMPARE(succeeded.size(), 1);
+    }
+
+private:
+    void setMaintenance(bool on)
+    {
+        QTemporaryDir dir;
+        const QJsonObject bundle{
+            {"lumoraBundle", 1},
+            {"documents", QJsonObject{{"config/app", QJsonObject{{"maintenance", on}, {"minIosBuild", 0},
+                                                                  {"faceSwapEnabled", true}}}}},
+        };
+        QFile file(dir.filePath("maintenance.json"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QJsonDocument(bundle).toJson());
+        file.close();
+        QString output;
+        QVERIFY2(m_server->seed(file.fileName(), &output), qPrintable(output));
+    }
+
+    std::unique_ptr<ServerProcess> m_server;
+};
+
+LUMORA_TEST_MAIN(GeneratorTest)
+#include "tst_generator.moc"
