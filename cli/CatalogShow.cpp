@@ -8,6 +8,7 @@
 #include "Interests.h"
 #include "Localization.h"
 #include "ResourceCatalog.h"
+#include "SyncWait.h"
 
 #include "platform/DocumentsDirectory.h"
 #include "platform/Preferences.h"
@@ -175,8 +176,8 @@ int show(const QStringList &args)
     if (options.build)
         store.setBuildNumber(*options.build);
 
-    QCoro::waitFor(backend.ensureSignedIn());
-    QCoro::waitFor(store.refresh());
+    syncWait(backend.ensureSignedIn());
+    syncWait(store.refresh());
 
     using cli::catalog::OrderedObject;
     QByteArray sections = "[";

@@ -30,10 +30,11 @@ class Backend : public QObject, public CatalogSource {
     Q_OBJECT
 public:
     struct Options {
-        std::chrono::seconds generateTimeout{300};   // the "generate" call
-        std::chrono::seconds requestTimeout{60};     // sign-in, attestation and document requests
+        std::chrono::milliseconds generateTimeout{std::chrono::seconds(300)}; // the "generate" call
+        std::chrono::milliseconds requestTimeout{std::chrono::seconds(60)};   // sign-in, attestation, documents
         int pageSize = 300;                          // documents per page of a collection read
-        std::function<QDateTime()> clock;            // "now" of the catalog reads; empty: the system clock
+        // "now" for the catalog reads' active windows and for token lifetimes; empty: the system clock.
+        std::function<QDateTime()> clock;
     };
     static constexpr int kUploadMaxSide = 1536;
 
@@ -61,7 +62,7 @@ public:
     // Calls a function of the functions service as the signed-in user. Returns the result data when
     // it is a map (else an empty map). Throws BackendError for answers of the service (mapped),
     // NetworkError when no answer came, CancelledError when this object went away meanwhile.
-    QCoro::Task<QJsonObject> callFunction(QString name, QJsonObject payload, std::chrono::seconds timeout);
+    QCoro::Task<QJsonObject> callFunction(QString name, QJsonObject payload, std::chrono::milliseconds timeout);
 
     // Prepares the pictures off the main thread, calls "generate" and returns the result picture's
     // bytes. Throws as callFunction, and BackendError "Something went wrong..." for a bad reply.

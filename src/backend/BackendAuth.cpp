@@ -9,6 +9,12 @@
 
 namespace {
 constexpr qint64 kRefreshMarginSeconds = 30;
+
+// QCoro 0.8 moves from an lvalue given to co_return, so a member is handed over as a copy.
+QString copyOf(const QString &value)
+{
+    return value;
+}
 constexpr qint64 kAttestationMarginSeconds = 300;
 
 QJsonObject jsonObject(const QByteArray &body)
@@ -81,7 +87,7 @@ QCoro::Task<void> Backend::signUp()
 void Backend::adoptIdToken(const QString &token, const QJsonValue &expiresIn)
 {
     m_idToken = token;
-    m_idTokenExpiry = QDateTime::currentDateTimeUtc().addSecs(seconds(expiresIn, 3600));
+    m_idTokenExpiry = now().addSecs(seconds(expiresIn, 3600));
 }
 
 void Backend::signOut()
@@ -96,18 +102,18 @@ QCoro::Task<QString> Backend::idToken(bool forceRefresh)
     if (!m_user)
         co_return QString();
     if (!forceRefresh && !m_idToken.isEmpty()
-        && QDateTime::currentDateTimeUtc().secsTo(m_idTokenExpiry) > kRefreshMarginSeconds)
-        co_return m_idToken;
+        && now().secsTo(m_idTokenExpiry) > kRefreshMarginSeconds)
+        co_return copyOf(m_idToken);
     if (m_refreshing) {
         co_await qCoro(this, &Backend::tokenRefreshSettled);
         throwIfGone();
-        co_return m_idToken;
+        co_return copyOf(m_idToken);
     }
     m_refreshing = true;
     co_await refreshIdToken();
     m_refreshing = false;
     Q_EMIT tokenRefreshSettled();
-    co_return m_idToken;
+    co_return copyOf(m_idToken);
 }
 
 QCoro::Task<void> Backend::refreshIdToken()
@@ -138,12 +144,12 @@ QCoro::Task<void> Backend::refreshIdToken()
 
 QCoro::Task<QString> Backend::attestationToken()
 {
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    if (now.secsTo(m_attestationExpiry) <= 0)
+    const QDateTime current = now();
+    if (current.secsTo(m_attestationExpiry) <= 0)
         m_attestationToken.clear();
     if (!m_attestationToken.isEmpty()
-        && now.secsTo(m_attestationExpiry) > kAttestationMarginSeconds)
-        co_return m_attestationToken;
+        && current.secsTo(m_attestationExpiry) > kAttestationMarginSeconds)
+        co_return copyOf(m_attestationToken);
     QJsonObject body;
     body.insert(QStringLiteral("debugToken"), m_config.attestDebugToken);
     const HttpReply reply = co_await postJson(m_config.attestExchangeUrl(), body);
@@ -152,8 +158,8 @@ QCoro::Task<QString> Backend::attestationToken()
         const QString token = answer.value(QLatin1String("token")).toString();
         if (!token.isEmpty()) {
             m_attestationToken = token;
-            m_attestationExpiry = QDateTime::currentDateTimeUtc().addSecs(seconds(answer.value(QLatin1String("ttl")), 3600));
+            m_attestationExpiry = now().addSecs(seconds(answer.value(QLatin1String("ttl")), 3600));
         }
     }
-    co_return m_attestationToken;
+    co_return copyOf(m_attestationToken);
 }

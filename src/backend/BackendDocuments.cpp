@@ -13,7 +13,7 @@ QNetworkRequest Backend::documentRequest(const QUrl &url) const
     QNetworkRequest request(url);
     request.setRawHeader(QByteArrayLiteral("Accept"), QByteArrayLiteral("application/json"));
     // The reads never sign in themselves; they carry the current token when one is at hand.
-    if (!m_idToken.isEmpty() && QDateTime::currentDateTimeUtc() < m_idTokenExpiry)
+    if (!m_idToken.isEmpty() && now() < m_idTokenExpiry)
         request.setRawHeader(QByteArrayLiteral("Authorization"), "Bearer " + m_idToken.toUtf8());
     return request;
 }

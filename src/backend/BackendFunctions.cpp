@@ -10,7 +10,7 @@
 #include <QCoreApplication>
 #include <QPointer>
 
-QCoro::Task<QJsonObject> Backend::callFunction(QString name, QJsonObject payload, std::chrono::seconds timeout)
+QCoro::Task<QJsonObject> Backend::callFunction(QString name, QJsonObject payload, std::chrono::milliseconds timeout)
 {
     co_await ensureSignedIn();
     throwIfGone();

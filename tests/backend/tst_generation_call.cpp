@@ -3,6 +3,7 @@
 #include "CallableErrors.h"
 #include "ExifJpeg.h"
 #include "GenerationRequest.h"
+#include "SyncWait.h"
 #include "TestMain.h"
 #include "TestPaths.h"
 #include "UploadEncoding.h"
@@ -204,7 +205,7 @@ private slots:
         // bottom-left (blue) corner ends up top-left.
         const Picture photo = Picture::fromEncoded(exifjpeg::encode(quadrants(4032, 3024), 6));
         QCOMPARE(photo.size(), QSize(3024, 4032));
-        const QByteArray prepared = QCoro::waitFor(encodeForUploadAsync(photo, 1536));
+        const QByteArray prepared = syncWait(encodeForUploadAsync(photo, 1536));
         QImage sent;
         QVERIFY(sent.loadFromData(prepared, "JPEG"));
         QCOMPARE(sent.size(), QSize(1152, 1536));
