@@ -1,5 +1,6 @@
 #include "PictureServer.h"
 
+#include <chrono>
 #include <httplib.h>
 
 PictureServer::PictureServer(const QString &fixturesDir, const QString &resourcesDir)
@@ -12,11 +13,16 @@ PictureServer::PictureServer(const QString &fixturesDir, const QString &resource
         res.status = 404;
         res.set_content("not here", "text/plain");
     });
+    // One request per connection: an idle keep-alive connection would hold stop() for its time-out.
+    m_server->set_keep_alive_max_count(1);
     const int port = m_server->bind_to_any_port("127.0.0.1");
     if (port <= 0)
         return;
     m_baseUrl = QStringLiteral("http://127.0.0.1:%1").arg(port);
     m_thread = std::thread([this] { m_server->listen_after_bind(); });
+    // stop() is a no-op until the accept loop runs.
+    while (!m_server->is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 PictureServer::~PictureServer()

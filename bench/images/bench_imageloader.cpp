@@ -54,6 +54,8 @@ struct Fixture {
         });
         port = server.bind_to_any_port("127.0.0.1");
         thread = std::thread([this] { server.listen_after_bind(); });
+        while (!server.is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         url = QUrl(QStringLiteral("http://127.0.0.1:%1/cover.jpg").arg(port));
         loader = std::make_unique<ImageLoader>(cache.path());
         wait(loader->load(url, QSize(340, 440))); // warm: decoded and in memory

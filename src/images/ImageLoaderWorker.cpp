@@ -32,10 +32,6 @@ struct ImageLoaderWorker::Job {
 };
 
 namespace {
-void unexpectedResponse(const QUrl &url)
-{
-    qInfo().noquote() << QStringLiteral("ImageLoader: unexpected response for ") + ImageLoader::lastPathComponent(url);
-}
 
 // Decodes a body, scaled down to cover `fill` when that is smaller, and converts it to the format
 // the renderer draws without another conversion.
@@ -68,6 +64,15 @@ std::optional<QImage> decode(const QByteArray &body, QSize fill, QSize *original
     return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
                                                           : QImage::Format_RGB32);
 }
+}
+
+void ImageLoaderWorker::unexpectedResponse(const QUrl &url)
+{
+    qInfo().noquote() << QStringLiteral("ImageLoader: unexpected response for ") + ImageLoader::lastPathComponent(url);
+    // The cache is trusted whatever its age, so a stored error or non-picture would hide the
+    // picture for good; only pictures may stay.
+    if (m_cache)
+        m_cache->remove(url);
 }
 
 ImageLoaderWorker::ImageLoaderWorker(const QString &cacheDirectory)

@@ -35,6 +35,7 @@ private:
     void fetch(const std::shared_ptr<Job> &job, bool cacheOnly);
     void finished(const std::shared_ptr<Job> &job, QNetworkReply *reply, bool cacheOnly);
     static bool covers(const Decoded &decoded, QSize fillSize);
+    void unexpectedResponse(const QUrl &url);
 
     QString m_cacheDirectory;
     QNetworkAccessManager *m_network = nullptr;

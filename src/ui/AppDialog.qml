@@ -13,8 +13,8 @@ Item {
     property string message
     property string icon
     property bool isPresented: false
-    // DialogAction objects, or plain objects with the same fields ({ title, icon, role, action }).
-    property var actions: []
+    // The buttons, top to bottom.
+    property list<DialogAction> actions
 
     // Closing by a button or the backdrop: the caller clears its flag here.
     signal dismissRequested()
@@ -26,7 +26,7 @@ Item {
     property real amount: 0
     readonly property bool hasCancelAction: {
         for (let i = 0; i < actions.length; ++i) {
-            if (actions[i] && actions[i].role === DialogAction.Cancel)
+            if (actions[i].role === DialogAction.Cancel)
                 return true
         }
         return false
@@ -78,8 +78,11 @@ Item {
             return
         const work = action.action
         DeferredWork.after(DeferredWork.dialogActionDelay, function() {
-            if (typeof action.triggered === "function")
+            // The action runs even when its screen went away meanwhile; then only `work` is left of it.
+            try {
                 action.triggered()
+            } catch (gone) {
+            }
             if (typeof work === "function")
                 work()
         })
@@ -198,8 +201,8 @@ Item {
                                 required property var modelData
                                 width: parent.width
                                 text: modelData.title
-                                symbol: modelData.icon || ""
-                                role: modelData.role === undefined ? DialogAction.Primary : modelData.role
+                                symbol: modelData.icon
+                                role: modelData.role
                                 onClicked: dialog.choose(modelData)
                             }
                         }

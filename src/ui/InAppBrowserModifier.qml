@@ -17,6 +17,7 @@ Item {
             return false
         url = link
         browserOpened(link)
+        browser.present(link)
         return true
     }
 
@@ -27,7 +28,6 @@ Item {
 
     SafariView {
         id: browser
-        url: modifier.url
         onClosed: modifier.url = ""
     }
 }

@@ -1,18 +1,18 @@
 import QtQuick
 import Lumora
 
-// The in-app browser for one page. This build has no embedded web engine, so the page opens in
-// the desktop's default browser and the view closes at once; `closed` tells the owner so.
+// The in-app browser for one page. This build has no embedded web engine, so present() hands
+// the page to the desktop's default browser and the view closes at once; `closed` tells the owner.
 QtObject {
     id: view
     property url url
 
     signal closed()
 
-    onUrlChanged: {
-        if (url.toString() === "")
-            return
-        Qt.openUrlExternally(url)
+    function present(page) {
+        url = page
+        Qt.openUrlExternally(page)
+        url = ""
         closed()
     }
 }

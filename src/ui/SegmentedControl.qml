@@ -22,6 +22,12 @@ Rectangle {
         }
         return -1
     }
+    // The segment under the highlight; recomputed when the selection or the segments change.
+    function placeHighlight() {
+        highlight.target = selectedIndex >= 0 ? repeater.itemAt(selectedIndex) : null
+    }
+    onSelectedIndexChanged: placeHighlight()
+
     function select(option) {
         // Only a tap moves the highlight with the spring; other changes of `selection` place it at once.
         highlight.sliding = selectedIndex >= 0
@@ -39,7 +45,7 @@ Rectangle {
     // The one highlight: it moves between segments rather than appearing in each.
     Rectangle {
         id: highlight
-        readonly property Item target: control.selectedIndex >= 0 ? repeater.itemAt(control.selectedIndex) : null
+        property Item target: null
         property bool sliding: false
         visible: target !== null
         x: target ? segments.x + target.x : 0
@@ -76,6 +82,8 @@ Rectangle {
         Repeater {
             id: repeater
             model: control.options
+            onItemAdded: control.placeHighlight()
+            onItemRemoved: control.placeHighlight()
             delegate: Item {
                 id: segment
                 required property var modelData

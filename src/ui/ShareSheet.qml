@@ -23,11 +23,14 @@ T.Popup {
     x: 0
     y: parent ? parent.height - height : 0
     width: parent ? parent.width : 0
+    implicitHeight: contentHeight + topPadding + bottomPadding
     padding: 0
     topPadding: 8
     bottomPadding: 28
 
     onAboutToShow: outcome = ""
+    // Rows can change the height after the entrance started: stay on the bottom edge.
+    onOpened: y = Qt.binding(() => parent ? parent.height - height : 0)
 
     function finish(result) {
         outcome = result
@@ -39,7 +42,13 @@ T.Popup {
     T.Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.45) }
 
     enter: Transition {
-        NumberAnimation { property: "y"; from: sheet.parent ? sheet.parent.height : 0; duration: 280; easing.type: Easing.OutCubic }
+        NumberAnimation {
+            property: "y"
+            from: sheet.parent ? sheet.parent.height : 0
+            to: sheet.parent ? sheet.parent.height - sheet.height : 0
+            duration: 280
+            easing.type: Easing.OutCubic
+        }
     }
     exit: Transition {
         NumberAnimation { property: "y"; to: sheet.parent ? sheet.parent.height : 0; duration: 200; easing.type: Easing.InCubic }
@@ -52,7 +61,7 @@ T.Popup {
     }
 
     background: Rectangle {
-        color: Theme.surface
+        color: Theme.background
         radius: 22
         // Square bottom corners: the sheet sits on the window's bottom edge.
         Rectangle {
@@ -92,7 +101,6 @@ T.Popup {
             }
             CardRow {
                 visible: sheet.hasPicture
-                height: visible ? implicitHeight : 0
                 title: "Save As…"
                 icon: "square.and.arrow.down"
                 action: function() {

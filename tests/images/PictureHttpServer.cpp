@@ -57,8 +57,13 @@ PictureHttpServer::PictureHttpServer()
         std::this_thread::sleep_for(std::chrono::milliseconds(slowDelayMs));
         res.set_content(wide, "image/png");
     });
+    // One request per connection: an idle keep-alive connection would hold stop() for its time-out.
+    m_server->set_keep_alive_max_count(1);
     m_port = m_server->bind_to_any_port("127.0.0.1");
     m_thread = std::thread([this] { m_server->listen_after_bind(); });
+    // stop() is a no-op until the accept loop runs; without this wait a quick stop would hang the join.
+    while (!m_server->is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 PictureHttpServer::~PictureHttpServer()

@@ -87,13 +87,23 @@ private slots:
         QCOMPARE(second.cacheKey(), first.cacheKey());
     }
 
+    // The cache is used whatever its age, so a cached failure would hide a cover for good.
+    void failuresAreNotRemembered_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("201") << "/created.png";
+        QTest::newRow("404") << "/missing.png";
+        QTest::newRow("not a picture") << "/text.txt";
+    }
     void failuresAreNotRemembered()
     {
-        ImageLoader loader(m_cache.filePath(QStringLiteral("failures")));
+        QFETCH(QString, path);
+        ImageLoader loader(m_cache.filePath(QStringLiteral("failures-") + QString::fromLatin1(QTest::currentDataTag())));
         ConsoleLines console;
-        QVERIFY(await(loader.load(m_server->url(QStringLiteral("/created.png")))).isNull());
-        QVERIFY(await(loader.load(m_server->url(QStringLiteral("/created.png")))).isNull());
-        QCOMPARE(m_server->hits(QStringLiteral("/created.png")), 2);
+        QVERIFY(await(loader.load(m_server->url(path))).isNull());
+        QVERIFY(await(loader.load(m_server->url(path))).isNull());
+        QCOMPARE(m_server->hits(path), 2);
+        QCOMPARE(console.lines().size(), 2);
     }
 
     void overlappingLoadsBothFetchThenShareTheMemoryCopy()

@@ -13,10 +13,11 @@ namespace {
 std::unique_ptr<RemoteImage> makeItem(const QUrl &url, QSizeF size)
 {
     auto item = std::make_unique<RemoteImage>();
-    item->classBegin();
+    QQmlParserStatus *status = item.get(); // as the QML engine drives it
+    status->classBegin();
     item->setSize(size);
     item->setUrl(url);
-    item->componentComplete();
+    status->componentComplete();
     return item;
 }
 

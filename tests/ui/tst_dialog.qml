@@ -35,7 +35,7 @@ TestCase {
         message: ""
         isPresented: test.noticeFlag
         onDismissRequested: test.noticeFlag = false
-        actions: [ { title: "OK", role: DialogAction.Primary, action: function() { test.ran.push("ok") } } ]
+        actions: [ DialogAction { title: "OK"; action: function() { test.ran.push("ok") } } ]
     }
 
     function find(item, name) {

@@ -68,6 +68,11 @@ public slots:
         for (const char *scheme : {"http", "https", "mailto", "app-settings"})
             QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &m_links, "open");
     }
+    void cleanupTestCase()
+    {
+        for (const char *scheme : {"http", "https", "mailto", "app-settings"})
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    }
     void qmlEngineAvailable(QQmlEngine *engine)
     {
         engine->addImportPath(QStringLiteral("qrc:/"));

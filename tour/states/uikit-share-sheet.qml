@@ -6,7 +6,10 @@ import LumoraTour
 Rectangle {
     id: page
     color: Theme.background
-    property int tourSettleMs: 1200
+    property var tourSteps: ["open"]
+    function tourStep(name) {
+        sheet.open()
+    }
 
     RemoteImage {
         x: 16
@@ -20,5 +23,4 @@ Rectangle {
         id: sheet
         items: [Tour.pictureFile("coffee.png")]
     }
-    Component.onCompleted: sheet.open()
 }
