@@ -3,10 +3,11 @@
 #include "CollectStub.h"
 #include "EventLog.h"
 #include "EventQueue.h"
+#include "ServerProcess.h"
 #include "TestMain.h"
 #include "platform/ApplicationState.h"
 
-#include "BlockingWait.h"
+#include "SyncWait.h"
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QProcess>
@@ -158,7 +159,7 @@ private slots:
         QFETCH(QJsonObject, params);
         EventLog log(endpointAt(m_stub->baseUrl()), m_dir->path(), nullptr, quietOptions());
         call(log);
-        QVERIFY(generation::blockingWait(log.flush(std::chrono::seconds(10))));
+        QVERIFY(syncWait(log.flush(std::chrono::seconds(10))));
         QCOMPARE(m_stub->events().size(), 1);
         const QJsonObject sent = m_stub->events().constFirst();
         QCOMPARE(sent.value("name").toString(), name);
@@ -185,7 +186,7 @@ private slots:
     {
         EventLog log(endpointAt(m_stub->baseUrl()), m_dir->path(), nullptr, quietOptions());
         logNumbered(log, 0, 60);
-        QVERIFY(generation::blockingWait(log.flush(std::chrono::seconds(20))));
+        QVERIFY(syncWait(log.flush(std::chrono::seconds(20))));
 
         QList<int> sizes;
         for (const auto &request : m_stub->requests()) {
@@ -209,7 +210,7 @@ private slots:
             EventLog offline(endpointAt(unreachableUrl()), m_dir->path(), nullptr, quietOptions());
             logNumbered(offline, 0, 5);
             firstInstance = offline.instanceId();
-            QVERIFY(!generation::blockingWait(offline.flush(std::chrono::seconds(5))));
+            QVERIFY(!syncWait(offline.flush(std::chrono::seconds(5))));
         }
         EventLog online(endpointAt(m_stub->baseUrl()), m_dir->path(), nullptr, quietOptions());
         // No flush: the start-up send delivers what the last run left.
@@ -226,8 +227,31 @@ private slots:
             QCOMPARE(seqs(offline.queued()), range(30, 40));
         }
         EventLog online(endpointAt(m_stub->baseUrl()), m_dir->path(), nullptr, quietOptions(10));
-        QVERIFY(generation::blockingWait(online.flush(std::chrono::seconds(10))));
+        QVERIFY(syncWait(online.flush(std::chrono::seconds(10))));
         QCOMPARE(seqs(m_stub->events()), range(30, 40));
+    }
+
+    void realServerKeepsEventsUntilTheSecretIsRight()
+    {
+        ServerProcess server({}, {{QStringLiteral("LUMORA_ANALYTICS_SECRET"), QStringLiteral("right-secret")}});
+        QVERIFY2(server.start(), qPrintable(server.errorString()));
+        const QUrl url(server.baseUrl());
+        {
+            EventLog wrong({url, QStringLiteral("1:1:ios:x"), QStringLiteral("wrong-secret")}, m_dir->path(), nullptr,
+                           quietOptions());
+            logNumbered(wrong, 0, 30);
+            wrong.logOnboardingComplete(2);
+            QVERIFY(!syncWait(wrong.flush(std::chrono::seconds(10))));
+            QCOMPARE(wrong.queued().size(), 31);
+        }
+        EventLog right({url, QStringLiteral("1:1:ios:x"), QStringLiteral("right-secret")}, m_dir->path(), nullptr,
+                       quietOptions());
+        QVERIFY(syncWait(right.flush(std::chrono::seconds(10))));
+        QString output;
+        QCOMPARE(server.runCommand(QStringLiteral("analytics"), {QStringLiteral("--json")}, &output), 0);
+        const QJsonArray rows = QJsonDocument::fromJson(output.trimmed().split('\n').constLast().toUtf8()).array();
+        QCOMPARE(rows, (QJsonArray{QJsonObject{{"name", "numbered"}, {"count", 30}},
+                                   QJsonObject{{"name", "onboarding_complete"}, {"count", 1}}}));
     }
 
     void failedSendKeepsEventsQueued_data()
@@ -249,14 +273,14 @@ private slots:
             QSignalSpy failed(&log, &EventLog::sendFailed);
             m_stub->setStatus(status);
             logNumbered(log, 0, 30);
-            QVERIFY(!generation::blockingWait(log.flush(std::chrono::seconds(10))));
+            QVERIFY(!syncWait(log.flush(std::chrono::seconds(10))));
             QCOMPARE(seqs(log.queued()), range(0, 30));
             QVERIFY(failed.size() >= 1);
         }
         m_stub->setStatus(200);
         const qsizetype before = m_stub->requests().size();
         EventLog log(endpointAt(m_stub->baseUrl()), m_dir->path(), nullptr, quietOptions());
-        QVERIFY(generation::blockingWait(log.flush(std::chrono::seconds(10))));
+        QVERIFY(syncWait(log.flush(std::chrono::seconds(10))));
         QList<QJsonObject> delivered;
         for (const auto &request : m_stub->requests().mid(before)) {
             for (const QJsonValue &event : request.body.value("events").toArray())
@@ -273,7 +297,7 @@ private slots:
         logNumbered(log, 0, 3);
         QElapsedTimer clock;
         clock.start();
-        QVERIFY(!generation::blockingWait(log.flush(std::chrono::milliseconds(500))));
+        QVERIFY(!syncWait(log.flush(std::chrono::milliseconds(500))));
         QVERIFY2(clock.elapsed() < 8000, "flush overran its bound by far");
         QCOMPARE(seqs(log.queued()), range(0, 3));
     }

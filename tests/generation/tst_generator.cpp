@@ -1,7 +1,8 @@
 // Generator runs against a real lumora-server: what it files, what it reports to analytics
 // (checked in the server's store), when it notifies, its background time and busy flag.
 #include "BackendError.h"
-#include "BlockingWait.h"
+#include "SyncWait.h"
+#include "DBusNotifications.h"
 #include "GeneratorRig.h"
 #include "Localization.h"
 #include "TestMain.h"
@@ -10,6 +11,7 @@
 
 #include <QImageReader>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
@@ -71,7 +73,7 @@ Outcome runToEnd(Generator &generator, GenerationRequest request)
 {
     Outcome outcome;
     try {
-        outcome.creation = generation::blockingWait(generator.run(std::move(request)));
+        outcome.creation = syncWait(generator.run(std::move(request)));
     } catch (...) {
         outcome.error = std::current_exception();
     }
@@ -157,7 +159,7 @@ private slots:
         rig.state.setState(stateAtEnd);
         Outcome outcome;
         try {
-            outcome.creation = generation::blockingWait(std::move(task));
+            outcome.creation = syncWait(std::move(task));
         } catch (...) {
             QFAIL(qPrintable(Generator::userDescription(std::current_exception())));
         }
@@ -189,7 +191,7 @@ private slots:
             QCOMPARE(n.identifier, n.identifier.toUpper());
         }
 
-        QVERIFY(generation::blockingWait(rig.events.flush(std::chrono::seconds(20))));
+        QVERIFY(syncWait(rig.events.flush(std::chrono::seconds(20))));
         QCOMPARE(storedEvents(*m_server), (QMap<QString, int>{{"generation_start", 1}, {"generation_success", 1}}));
         QCOMPARE(storedEvents(*m_server, "mode"),
                  (QMap<QString, int>{{"generation_start/" + mode, 1}, {"generation_success/" + mode, 1}}));
@@ -270,7 +272,7 @@ private slots:
         QVERIFY(rig.gallery.creations().isEmpty());
         QVERIFY(rig.notifications.posted().isEmpty());
 
-        QVERIFY(generation::blockingWait(rig.events.flush(std::chrono::seconds(20))));
+        QVERIFY(syncWait(rig.events.flush(std::chrono::seconds(20))));
         QCOMPARE(storedEvents(*m_server), (QMap<QString, int>{{"generation_start", 1}, {"generation_fail", 1}}));
         QCOMPARE(storedEvents(*m_server, "mode"),
                  (QMap<QString, int>{{"generation_start/" + mode, 1}, {"generation_fail/" + mode, 1}}));
@@ -291,7 +293,7 @@ private slots:
         QCOMPARE(rig.background.ended(Generator::kBackgroundTaskName), 1);
         QVERIFY(rig.generator.isRunning());
 
-        const Creation creation = generation::blockingWait(std::move(task)); // the run itself goes on
+        const Creation creation = syncWait(std::move(task)); // the run itself goes on
         QCOMPARE(creation.title, QStringLiteral("a quiet harbour"));
         QCOMPARE(rig.background.begun(Generator::kBackgroundTaskName), 1);
         QCOMPARE(rig.background.ended(Generator::kBackgroundTaskName), 1);
@@ -309,18 +311,31 @@ private slots:
 
         bool secondFailed = false;
         try {
-            generation::blockingWait(std::move(second));
+            syncWait(std::move(second));
         } catch (const BackendError &) {
             secondFailed = true;
         }
         QVERIFY(secondFailed);
         QCOMPARE(rig.generator.isRunning(), !first.isReady());
-        QCOMPARE(generation::blockingWait(std::move(first)).title, QStringLiteral("first"));
+        QCOMPARE(syncWait(std::move(first)).title, QStringLiteral("first"));
         QVERIFY(!rig.generator.isRunning());
         QCOMPARE(running.size(), 2);
         QCOMPARE(rig.background.begun(Generator::kBackgroundTaskName), 2);
         QCOMPARE(rig.background.ended(Generator::kBackgroundTaskName), 2);
         QCOMPARE(rig.gallery.creations().size(), 1);
+    }
+
+    void runSucceedsWithoutANotificationService()
+    {
+        platform::DBusNotifications noService(
+            QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"), QStringLiteral("nobus")));
+        GeneratorRig rig(*m_server, {}, &noService);
+        rig.state.setState(State::Background);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("notifications unavailable")));
+        const Outcome outcome = runToEnd(rig.generator, GenerationRequest::textToImage(QStringLiteral("fog"), "1:1"));
+        QVERIFY(outcome.creation);
+        QCOMPARE(rig.gallery.creations().size(), 1);
+        QVERIFY(!rig.generator.isRunning());
     }
 
     void screenEntryReportsThroughSignals()
