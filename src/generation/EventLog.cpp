@@ -70,6 +70,9 @@ EventLog::EventLog(AnalyticsEndpoint endpoint, QString directory, platform::Appl
 {
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, [this] { runScheduledSend(); });
+    m_persistRetry.setSingleShot(true);
+    m_persistRetry.setInterval(20);
+    connect(&m_persistRetry, &QTimer::timeout, this, [this] { persistUnsaved(false); });
     if (state) {
         connect(state, &platform::ApplicationState::stateChanged, this, [this](platform::ApplicationState::State s) {
             if (s == platform::ApplicationState::State::Background)
@@ -85,6 +88,7 @@ EventLog::~EventLog()
     // Suspended sends resume when their replies are aborted; they must find us gone.
     *m_alive = false;
     m_timer.stop();
+    persistUnsaved(true); // at the end, waiting for the folder is fine
     const auto replies = m_replies;
     for (const QPointer<QNetworkReply> &reply : replies) {
         if (reply)
@@ -149,23 +153,28 @@ void EventLog::logEvent(const QString &name, const QJsonObject &params)
 
 void EventLog::enqueue(QueuedEvent event)
 {
-    if (!persistUnsaved() || !m_queue->append(event)) {
-        // The disk refused it: keep it in memory and try again with the next event or send.
-        m_unsaved.append(std::move(event));
-        if (m_unsaved.size() > m_queue->capacity())
-            m_unsaved.removeFirst();
-    }
+    m_unsaved.append(std::move(event));
+    persistUnsaved(false);
+    if (m_unsaved.size() > m_queue->capacity())
+        m_unsaved.removeFirst();
     if (m_queue->needsTrim()) {
         (void)QtConcurrent::run([queue = m_queue] { queue->remove({}); });
     }
     scheduleSend(m_options.sendDelay);
 }
 
-bool EventLog::persistUnsaved()
+// Writes the events not on disk yet, oldest first. Without `wait`, a folder that another writer
+// holds (a rewrite after a send syncing to disk) is tried again moments later, so the UI thread
+// never waits for it. A folder that refuses writes is tried again with the next event or send.
+bool EventLog::persistUnsaved(bool wait)
 {
     while (!m_unsaved.isEmpty()) {
-        if (!m_queue->append(m_unsaved.constFirst()))
+        const EventQueue::AppendResult result = m_queue->append(m_unsaved.constFirst(), wait);
+        if (result != EventQueue::AppendResult::Written) {
+            if (result == EventQueue::AppendResult::Busy)
+                m_persistRetry.start();
             return false;
+        }
         m_unsaved.removeFirst();
     }
     return true;
@@ -173,7 +182,11 @@ bool EventLog::persistUnsaved()
 
 QList<QueuedEvent> EventLog::queued() const
 {
-    return m_queue->pending() + m_unsaved;
+    // Events not on disk yet are always the newest.
+    QList<QueuedEvent> all = m_queue->pending() + m_unsaved;
+    if (all.size() > m_queue->capacity())
+        all.remove(0, all.size() - m_queue->capacity());
+    return all;
 }
 
 QUrl EventLog::collectUrl() const
@@ -266,20 +279,22 @@ QCoro::Task<EventLog::Outcome> EventLog::sendQueued(QDeadlineTimer deadline)
     using namespace std::chrono;
     const auto alive = m_alive;
     const auto queue = m_queue;
-    persistUnsaved();
+    persistUnsaved(false);
     for (;;) {
         if (deadline.hasExpired())
             co_return Outcome::OutOfTime;
         // Reading and rewriting the queue happen off the UI thread.
         // (Futures are named: temporaries inside co_await expressions trip this compiler.)
-        QFuture<QList<QueuedEvent>> reading = QtConcurrent::run([queue] { return queue->pending(); });
-        const QList<QueuedEvent> events = co_await reading;
+        QFuture<std::pair<QList<QueuedEvent>, QString>> reading =
+            QtConcurrent::run([queue] { return std::pair(queue->pending(), queue->instanceId()); });
+        const std::pair<QList<QueuedEvent>, QString> read = co_await reading;
+        const QList<QueuedEvent> &events = read.first;
+        const QString &instance = read.second;
         if (!*alive)
             co_return Outcome::Failed;
         if (events.isEmpty())
             co_return Outcome::Empty;
 
-        const QString instance = m_queue->instanceId();
         QJsonArray wire;
         QSet<QString> ids;
         qsizetype size = jsonSize(QJsonObject{{QStringLiteral("app_instance_id"), instance},

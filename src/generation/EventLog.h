@@ -97,7 +97,7 @@ private:
     QCoro::Task<> runScheduledSend();
     void scheduleSend(std::chrono::milliseconds delay, bool ignoreBackoff = false);
     void enqueue(QueuedEvent event);
-    bool persistUnsaved();
+    bool persistUnsaved(bool wait);
     QUrl collectUrl() const;
 
     AnalyticsEndpoint m_endpoint;
@@ -105,7 +105,8 @@ private:
     std::shared_ptr<EventQueue> m_queue;
     QNetworkAccessManager *m_network;
     QTimer m_timer;
-    QList<QueuedEvent> m_unsaved;            // events the disk refused; retried before each send
+    QTimer m_persistRetry;
+    QList<QueuedEvent> m_unsaved;            // events not on disk yet (folder busy or unwritable)
     QList<QPointer<QNetworkReply>> m_replies; // aborted at destruction
     bool m_sending = false;
     bool m_sendAgain = false;

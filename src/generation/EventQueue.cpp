@@ -24,6 +24,7 @@ const QString kInstanceFile = QStringLiteral("instance_id");
 class FolderLock
 {
 public:
+    // `operation`: LOCK_SH or LOCK_EX, with LOCK_NB to give up when the lock is held.
     FolderLock(const QString &path, int operation)
     {
         m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
@@ -34,6 +35,7 @@ public:
             rc = ::flock(m_fd, operation);
         } while (rc != 0 && errno == EINTR);
         if (rc != 0) {
+            m_busy = errno == EWOULDBLOCK;
             ::close(m_fd);
             m_fd = -1;
         }
@@ -46,9 +48,11 @@ public:
     FolderLock(const FolderLock &) = delete;
     FolderLock &operator=(const FolderLock &) = delete;
     explicit operator bool() const { return m_fd >= 0; }
+    bool busy() const { return m_busy; }
 
 private:
     int m_fd = -1;
+    bool m_busy = false;
 };
 
 bool writeAll(int fd, const char *data, qsizetype size)
@@ -152,7 +156,7 @@ EventQueue::EventQueue(QString directory, qsizetype capacity)
     , m_capacity(qMax<qsizetype>(1, capacity))
 {
     QDir().mkpath(m_directory);
-    FolderLock lock(lockPath(), LOCK_SH);
+    // Only an estimate for trimming: no lock, a torn tail does no harm.
     m_linesOnDisk = readEvents(filePath()).size();
 }
 
@@ -166,16 +170,16 @@ QString EventQueue::lockPath() const
     return m_directory + QLatin1Char('/') + kLockFile;
 }
 
-bool EventQueue::append(const QueuedEvent &event)
+EventQueue::AppendResult EventQueue::append(const QueuedEvent &event, bool wait)
 {
     QByteArray line = encodeQueuedEvent(event) + '\n';
     QDir().mkpath(m_directory);
-    FolderLock lock(lockPath(), LOCK_EX);
+    FolderLock lock(lockPath(), wait ? LOCK_EX : LOCK_EX | LOCK_NB);
     if (!lock)
-        return false;
+        return lock.busy() ? AppendResult::Busy : AppendResult::Failed;
     const int fd = ::open(QFile::encodeName(filePath()).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0)
-        return false;
+        return AppendResult::Failed;
     // A process killed mid-write can leave a line without its end; start on a fresh line so
     // only that torn line is lost, not this one.
     struct stat st;
@@ -190,11 +194,11 @@ bool EventQueue::append(const QueuedEvent &event)
     }
     const bool ok = writeAll(fd, line.constData(), line.size());
     ::close(fd);
-    if (ok) {
-        ++m_linesOnDisk;
-        scheduleSync();
-    }
-    return ok;
+    if (!ok)
+        return AppendResult::Failed;
+    ++m_linesOnDisk;
+    scheduleSync();
+    return AppendResult::Written;
 }
 
 void EventQueue::scheduleSync()
@@ -231,9 +235,11 @@ bool EventQueue::remove(const QSet<QString> &ids)
         return false;
     QList<QueuedEvent> events = readEvents(filePath());
     const qsizetype before = events.size();
-    events.removeIf([&ids](const QueuedEvent &event) { return ids.contains(event.id); });
+    // Trim first: what lies past capacity is already gone for pending(), and must not come
+    // back once newer events leave.
     if (events.size() > m_capacity)
         events.remove(0, events.size() - m_capacity);
+    events.removeIf([&ids](const QueuedEvent &event) { return ids.contains(event.id); });
     if (events.size() == before) {
         m_linesOnDisk = before;
         return true;
@@ -248,6 +254,7 @@ bool EventQueue::remove(const QSet<QString> &ids)
 
 QString EventQueue::instanceId()
 {
+    const std::lock_guard guard(m_instanceMutex);
     if (!m_instanceId.isEmpty())
         return m_instanceId;
     const QString path = m_directory + QLatin1Char('/') + kInstanceFile;

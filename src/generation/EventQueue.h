@@ -12,6 +12,7 @@
 #include <QString>
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 namespace generation {
@@ -34,8 +35,10 @@ public:
     const QString &directory() const { return m_directory; }
     qsizetype capacity() const { return m_capacity; }
 
-    // Adds an event at the end. False when the folder cannot be written.
-    bool append(const QueuedEvent &event);
+    enum class AppendResult { Written, Busy, Failed };
+    // Adds an event at the end. Busy: another writer holds the folder (a rewrite after a send
+    // may be syncing to disk) and `wait` was false; Failed: the folder cannot be written.
+    AppendResult append(const QueuedEvent &event, bool wait = true);
     // The events to send, oldest first: the newest `capacity` ones.
     QList<QueuedEvent> pending() const;
     // Removes the events with these ids and drops the oldest past capacity.
@@ -43,7 +46,7 @@ public:
     // Whether the file has grown far enough past capacity to be worth trimming.
     bool needsTrim() const;
 
-    // Created on first use and kept for the life of the installation.
+    // Created on first use and kept for the life of the installation. Thread-safe.
     QString instanceId();
 
 private:
@@ -53,6 +56,7 @@ private:
 
     QString m_directory;
     qsizetype m_capacity;
+    std::mutex m_instanceMutex;
     QString m_instanceId;
     std::atomic<qsizetype> m_linesOnDisk{0}; // estimate, to know when to trim
     std::shared_ptr<std::atomic<bool>> m_syncQueued = std::make_shared<std::atomic<bool>>(false);

@@ -8,6 +8,7 @@
 #include "platform/ApplicationState.h"
 
 #include "SyncWait.h"
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QProcess>
@@ -17,7 +18,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrlQuery>
+#include <fcntl.h>
 #include <functional>
+#include <sys/file.h>
+#include <unistd.h>
 
 using generation::EventLog;
 using generation::EventLogOptions;
@@ -185,7 +189,9 @@ private slots:
     void sendsInBatchesOfAtMost25InOrder()
     {
         EventLog log(endpointAt(m_stub->baseUrl()), m_dir->path(), nullptr, quietOptions());
+        const qint64 before = QDateTime::currentMSecsSinceEpoch() * 1000;
         logNumbered(log, 0, 60);
+        const qint64 after = QDateTime::currentMSecsSinceEpoch() * 1000;
         QVERIFY(syncWait(log.flush(std::chrono::seconds(20))));
 
         QList<int> sizes;
@@ -198,6 +204,14 @@ private slots:
             QCOMPARE(request.body.value("app_instance_id").toString(), log.instanceId());
         }
         QCOMPARE(sizes, (QList<int>{25, 25, 10}));
+        // Each event keeps the time it was logged, in microseconds, as a whole number.
+        qint64 previous = before;
+        for (const QJsonObject &event : m_stub->events()) {
+            const QJsonValue stamp = event.value("timestamp_micros");
+            QVERIFY(stamp.isDouble());
+            QVERIFY(stamp.toInteger() >= previous && stamp.toInteger() <= after);
+            previous = stamp.toInteger();
+        }
         QVERIFY(QRegularExpression("^[0-9a-f]{32}$").match(log.instanceId()).hasMatch());
         QCOMPARE(seqs(m_stub->events()), range(0, 60));
         QVERIFY(log.queued().isEmpty());
@@ -337,6 +351,21 @@ private slots:
         EventLog log(endpointAt(unreachableUrl()), m_dir->path(), nullptr, quietOptions());
         logNumbered(log, 2, 3);
         QCOMPARE(seqs(log.queued()), range(0, 3));
+    }
+
+    void busyFolderNeverStallsTheCaller()
+    {
+        // Another writer (here: this test) holds the folder's lock; logging must not wait for it,
+        // or this single-threaded test would hang right here.
+        EventLog log(endpointAt(unreachableUrl()), m_dir->path(), nullptr, quietOptions());
+        logNumbered(log, 0, 2);
+        const int fd = ::open(QFile::encodeName(m_dir->filePath("queue.lock")).constData(), O_RDWR | O_CREAT, 0600);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::flock(fd, LOCK_EX), 0);
+        logNumbered(log, 2, 4);
+        ::close(fd); // releases the lock
+        logNumbered(log, 4, 5);
+        QTRY_COMPARE(seqs(log.queued()), range(0, 5));
     }
 
     void killedWriterLosesNothingItReported()
