@@ -7,6 +7,21 @@ import Lumora
 Item {
     id: root
 
+    // The dark scheme, tinted with the accent, for every control below.
+    palette.window: Theme.background
+    palette.windowText: "white"
+    palette.base: Theme.surface
+    palette.alternateBase: Theme.surface
+    palette.text: "white"
+    palette.button: Theme.surface
+    palette.buttonText: "white"
+    palette.brightText: "white"
+    palette.highlight: Theme.accent
+    palette.highlightedText: "white"
+    palette.link: Theme.accent
+    palette.toolTipBase: Theme.surface
+    palette.toolTipText: "white"
+
     PreferenceValue {
         id: onboarded
         key: "didOnboard"
@@ -48,11 +63,12 @@ Item {
             anchors.bottom: tabBar.top
             currentIndex: Router.tab
 
-            // A tab's screen is built the first time the tab is shown and then kept.
-            TabPage { objectName: "homePage"; component: Component { HomeView {} } }
-            TabPage { objectName: "toolsPage"; component: Component { ToolsView {} } }
-            TabPage { objectName: "createPage"; component: Component { CreateView {} } }
-            TabPage { objectName: "galleryPage"; component: Component { GalleryView {} } }
+            // A tab's screen is built the first time the tab is shown and then kept. Each is
+            // loaded by file, so a screen that fails to load leaves the others working.
+            TabPage { objectName: "homePage"; source: Qt.resolvedUrl("../home/HomeView.qml") }
+            TabPage { objectName: "toolsPage"; source: Qt.resolvedUrl("../tools/ToolsView.qml") }
+            TabPage { objectName: "createPage"; source: Qt.resolvedUrl("../create/CreateView.qml") }
+            TabPage { objectName: "galleryPage"; source: Qt.resolvedUrl("../gallery/GalleryView.qml") }
         }
 
         Rectangle {
@@ -108,10 +124,13 @@ Item {
         height: root.height
         active: false
         visible: active
-        sourceComponent: Component {
-            OnboardingView {
-                onFinish: onboarded.value = true
-            }
+        source: Qt.resolvedUrl("../onboarding/OnboardingView.qml")
+    }
+    Connections {
+        target: cover.item
+        ignoreUnknownSignals: true
+        function onFinish() {
+            onboarded.value = true
         }
     }
     Component.onCompleted: cover.active = !didOnboard

@@ -28,6 +28,7 @@ TestCase {
             Gate.setStoredDidOnboard(true)
         const root = createTemporaryObject(rootComponent, testCase)
         verify(root)
+        waitForRendering(root) // lets the tab bar lay out its items
         return root
     }
 
