@@ -157,8 +157,12 @@ void EventLog::enqueue(QueuedEvent event)
     persistUnsaved(false);
     if (m_unsaved.size() > m_queue->capacity())
         m_unsaved.removeFirst();
-    if (m_queue->needsTrim()) {
-        (void)QtConcurrent::run([queue = m_queue] { queue->remove({}); });
+    // One trim at a time: until it lands, the queue still looks long to later events.
+    if (m_queue->needsTrim() && !m_trimming->exchange(true)) {
+        (void)QtConcurrent::run([queue = m_queue, trimming = m_trimming] {
+            queue->remove({});
+            trimming->store(false);
+        });
     }
     scheduleSend(m_options.sendDelay);
 }

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVariantMap>
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -113,6 +114,7 @@ private:
     std::chrono::milliseconds m_backoff{0};
     QDeadlineTimer m_notBefore;               // back-off after a failure
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    std::shared_ptr<std::atomic<bool>> m_trimming = std::make_shared<std::atomic<bool>>(false);
 };
 
 } // namespace generation

@@ -177,21 +177,15 @@ EventQueue::AppendResult EventQueue::append(const QueuedEvent &event, bool wait)
     FolderLock lock(lockPath(), wait ? LOCK_EX : LOCK_EX | LOCK_NB);
     if (!lock)
         return lock.busy() ? AppendResult::Busy : AppendResult::Failed;
-    const int fd = ::open(QFile::encodeName(filePath()).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    const int fd = ::open(QFile::encodeName(filePath()).constData(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0)
         return AppendResult::Failed;
     // A process killed mid-write can leave a line without its end; start on a fresh line so
     // only that torn line is lost, not this one.
     struct stat st;
-    if (::fstat(fd, &st) == 0 && st.st_size > 0) {
-        char last = '\n';
-        const int rfd = ::open(QFile::encodeName(filePath()).constData(), O_RDONLY | O_CLOEXEC);
-        if (rfd >= 0) {
-            if (::pread(rfd, &last, 1, st.st_size - 1) == 1 && last != '\n')
-                line.prepend('\n');
-            ::close(rfd);
-        }
-    }
+    char last = '\n';
+    if (::fstat(fd, &st) == 0 && st.st_size > 0 && ::pread(fd, &last, 1, st.st_size - 1) == 1 && last != '\n')
+        line.prepend('\n');
     const bool ok = writeAll(fd, line.constData(), line.size());
     ::close(fd);
     if (!ok)
