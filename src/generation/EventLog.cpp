@@ -20,7 +20,10 @@
 namespace generation {
 namespace {
 
-constexpr qsizetype kMaxValueLength = 100; // characters a parameter value may carry
+// A value may carry 100 characters; the service counts UTF-16 units, so a value is cut to the
+// whole characters that fit in 100 of them. A longer value would be refused, and the refused
+// batch would block the queue behind it for good.
+constexpr qsizetype kMaxValueLength = 100;
 constexpr qsizetype kMaxParams = 25;
 constexpr qsizetype kErrorLength = 90;
 
@@ -35,7 +38,7 @@ std::optional<QJsonValue> paramValue(const QJsonValue &value)
 {
     switch (value.type()) {
     case QJsonValue::String:
-        return QJsonValue(firstCharacters(value.toString(), kMaxValueLength));
+        return QJsonValue(firstCharactersWithin(value.toString(), kMaxValueLength));
     case QJsonValue::Double:
     case QJsonValue::Bool:
         return value;

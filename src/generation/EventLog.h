@@ -70,7 +70,8 @@ public:
 
     // The platform call behind all of the above: an event name and its parameters. Names
     // must be letters, digits and "_" starting with a letter (at most 40); a bad name drops
-    // the event. String values are cut to 100 characters, the most a value may carry.
+    // the event. String values are cut to the whole characters that fit in 100 UTF-16 units,
+    // the most a value may carry.
     void logEvent(const QString &name, const QJsonObject &params);
     Q_INVOKABLE void logEvent(const QString &name, const QVariantMap &params);
 

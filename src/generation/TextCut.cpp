@@ -20,4 +20,15 @@ QString firstCharacters(const QString &text, qsizetype count)
     return text;
 }
 
+QString firstCharactersWithin(const QString &text, qsizetype units)
+{
+    if (text.size() <= units)
+        return text;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype end = 0;
+    for (qsizetype next = finder.toNextBoundary(); next != -1 && next <= units; next = finder.toNextBoundary())
+        end = next;
+    return text.left(end);
+}
+
 } // namespace generation

@@ -107,15 +107,12 @@ private slots:
         QTest::addColumn<QJsonObject>("params");
 
         const QString longError = QString(200, QLatin1Char('e'));
-        // One user-perceived character each: a thumb with a skin tone, a family joined by ZWJ, e + accent, x.
-        const QString clusters = QStringLiteral("👍🏽👨‍👩‍👧e\u0301x");
-        QString manyClusters;
-        for (int i = 0; i < 40; ++i)
-            manyClusters += clusters; // 160 characters, 4 per group
-        QString first90;
-        for (int i = 0; i < 22; ++i)
-            first90 += clusters;
-        first90 += QStringLiteral("👍🏽👨‍👩‍👧");
+        // "é" written as e + combining accent: one character, two UTF-16 units.
+        const QString accented = QString(QStringLiteral("e\u0301")).repeated(5) + QString(200, QLatin1Char('a'));
+        const QString accented90 = QString(QStringLiteral("e\u0301")).repeated(5) + QString(85, QLatin1Char('a'));
+        // A thumb with a skin tone: one character, four units; 25 of them fill the 100 units.
+        const QString thumbs = QStringLiteral("👍🏽").repeated(90);
+        const QString thumbs25 = QStringLiteral("👍🏽").repeated(25);
 
         QTest::newRow("start of a template run")
             << LogCall([](EventLog &l) { l.logGeneration("start", "template", QStringLiteral("t-1"), std::nullopt); })
@@ -127,9 +124,12 @@ private slots:
             << LogCall([longError](EventLog &l) { l.logGeneration("fail", "template", QStringLiteral("t-1"), longError); })
             << "generation_fail"
             << QJsonObject{{"mode", "template"}, {"template_id", "t-1"}, {"error", QString(90, QLatin1Char('e'))}};
-        QTest::newRow("failure cuts by user-perceived characters")
-            << LogCall([manyClusters](EventLog &l) { l.logGeneration("fail", "face_swap", std::nullopt, manyClusters); })
-            << "generation_fail" << QJsonObject{{"mode", "face_swap"}, {"error", first90}};
+        QTest::newRow("failure cuts by user-perceived characters, not units")
+            << LogCall([accented](EventLog &l) { l.logGeneration("fail", "face_swap", std::nullopt, accented); })
+            << "generation_fail" << QJsonObject{{"mode", "face_swap"}, {"error", accented90}};
+        QTest::newRow("error past the service's 100 units keeps whole characters")
+            << LogCall([thumbs](EventLog &l) { l.logGeneration("fail", "restyle", std::nullopt, thumbs); })
+            << "generation_fail" << QJsonObject{{"mode", "restyle"}, {"error", thumbs25}};
         QTest::newRow("short error unchanged")
             << LogCall([](EventLog &l) { l.logGeneration("fail", "enhance", std::nullopt, QStringLiteral("maintenance")); })
             << "generation_fail" << QJsonObject{{"mode", "enhance"}, {"error", "maintenance"}};
@@ -255,8 +255,10 @@ private slots:
                            quietOptions());
             logNumbered(wrong, 0, 30);
             wrong.logOnboardingComplete(2);
+            // Within the service's value limit however wide its characters are.
+            wrong.logGeneration("fail", "restyle", std::nullopt, QStringLiteral("👍🏽").repeated(90));
             QVERIFY(!syncWait(wrong.flush(std::chrono::seconds(10))));
-            QCOMPARE(wrong.queued().size(), 31);
+            QCOMPARE(wrong.queued().size(), 32);
         }
         EventLog right({url, QStringLiteral("1:1:ios:x"), QStringLiteral("right-secret")}, m_dir->path(), nullptr,
                        quietOptions());
@@ -265,6 +267,7 @@ private slots:
         QCOMPARE(server.runCommand(QStringLiteral("analytics"), {QStringLiteral("--json")}, &output), 0);
         const QJsonArray rows = QJsonDocument::fromJson(output.trimmed().split('\n').constLast().toUtf8()).array();
         QCOMPARE(rows, (QJsonArray{QJsonObject{{"name", "numbered"}, {"count", 30}},
+                                   QJsonObject{{"name", "generation_fail"}, {"count", 1}},
                                    QJsonObject{{"name", "onboarding_complete"}, {"count", 1}}}));
     }
 
