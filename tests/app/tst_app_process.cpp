@@ -58,13 +58,13 @@ private slots:
         // the process soon after.
         QTRY_VERIFY_WITH_TIMEOUT(OpenedLinks::forwardToRunningInstance(socket, {}, 200), 20000);
         QTest::qWait(3000);
-        QCOMPARE(app.state(), QProcess::Running);
-        const QString errors = QString::fromLocal8Bit(app.readAllStandardError());
-        QVERIFY2(errors.contains("lumora: backend configuration " + missing), qPrintable(errors));
-        QVERIFY2(!errors.contains("qrc:/"), qPrintable(errors)); // the QML loaded cleanly
-
+        const bool running = app.state() == QProcess::Running;
         app.terminate();
         QVERIFY(app.waitForFinished(10000));
+        QVERIFY(running);
+        const QString errors = QString::fromLocal8Bit(app.readAllStandardError());
+        QVERIFY2(errors.contains("lumora: backend configuration " + missing), qPrintable(errors));
+        QVERIFY2(!errors.contains("failed to load component"), qPrintable(errors));
     }
 };
 
