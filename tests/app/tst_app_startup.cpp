@@ -137,6 +137,9 @@ private slots:
         QCOMPARE(source.callsWhileSignedOut, 0);
         QVERIFY(hasTemplate(app.catalog(), "neon-night"));
 
+        // Coming back to the foreground reloads nothing.
+        rig.applicationState.setState(platform::ApplicationState::State::Background);
+        rig.applicationState.setState(platform::ApplicationState::State::Active);
         QTest::qWait(300);
         QCOMPARE(finished.count(), 1);
         QCOMPARE(source.calls, 4);
