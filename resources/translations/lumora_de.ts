@@ -32,4 +32,540 @@
         <translation>Foto-Tools</translation>
     </message>
 </context>
+<context>
+    <name>Lumora</name>
+    <message>
+        <source>%lld photos</source>
+        <translation>%lld Fotos</translation>
+    </message>
+    <message>
+        <source>3D</source>
+        <translation>3D</translation>
+    </message>
+    <message>
+        <source>Add a description</source>
+        <translation>Beschreibung hinzufügen</translation>
+    </message>
+    <message>
+        <source>Add a photo</source>
+        <translation>Foto hinzufügen</translation>
+    </message>
+    <message>
+        <source>Add photos</source>
+        <translation>Fotos hinzufügen</translation>
+    </message>
+    <message>
+        <source>AFTER</source>
+        <translation>NACHHER</translation>
+    </message>
+    <message>
+        <source>AI Tools</source>
+        <translation>KI-Tools</translation>
+    </message>
+    <message>
+        <source>Allow camera access in Settings to take a photo, or pick one from your library.</source>
+        <translation>Erlaube den Kamerazugriff in den Einstellungen, um ein Foto aufzunehmen, oder wähle eins aus deiner Mediathek.</translation>
+    </message>
+    <message>
+        <source>Allow photo access in Settings to save images.</source>
+        <translation>Erlaube den Fotozugriff in den Einstellungen, um Bilder zu sichern.</translation>
+    </message>
+    <message>
+        <source>Almost there…</source>
+        <translation>Gleich geschafft …</translation>
+    </message>
+    <message>
+        <source>Anime</source>
+        <translation>Anime</translation>
+    </message>
+    <message>
+        <source>Anime film magic</source>
+        <translation>Anime-Filmmagie</translation>
+    </message>
+    <message>
+        <source>Art styles</source>
+        <translation>Kunststile</translation>
+    </message>
+    <message>
+        <source>Aspect ratio</source>
+        <translation>Seitenverhältnis</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Zurück</translation>
+    </message>
+    <message>
+        <source>Become a superhero</source>
+        <translation>Werde zum Superhelden</translation>
+    </message>
+    <message>
+        <source>Become an action figure</source>
+        <translation>Werde zur Actionfigur</translation>
+    </message>
+    <message>
+        <source>BEFORE</source>
+        <translation>VORHER</translation>
+    </message>
+    <message>
+        <source>Bring old photos back</source>
+        <translation>Alte Fotos neu beleben</translation>
+    </message>
+    <message>
+        <source>Camera</source>
+        <translation>Kamera</translation>
+    </message>
+    <message>
+        <source>Camera access is off</source>
+        <translation>Kamerazugriff ist aus</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Cinematic hero posters starring you.</source>
+        <translation>Heldenposter wie im Kino – mit dir in der Hauptrolle.</translation>
+    </message>
+    <message>
+        <source>Continue</source>
+        <translation>Weiter</translation>
+    </message>
+    <message>
+        <source>Copied</source>
+        <translation>Kopiert</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Kopieren</translation>
+    </message>
+    <message>
+        <source>Copy Image</source>
+        <translation>Bild kopieren</translation>
+    </message>
+    <message>
+        <source>Couldn't create image</source>
+        <translation>Bild konnte nicht erstellt werden</translation>
+    </message>
+    <message>
+        <source>Couldn't save the image.</source>
+        <translation>Das Bild konnte nicht gesichert werden.</translation>
+    </message>
+    <message>
+        <source>Create</source>
+        <translation>Erstellen</translation>
+    </message>
+    <message>
+        <source>Customize (optional)</source>
+        <translation>Anpassen (optional)</translation>
+    </message>
+    <message>
+        <source>Cyberpunk</source>
+        <translation>Cyberpunk</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>Delete %lld image(s)?</source>
+        <translation>%lld Bild(er) löschen?</translation>
+    </message>
+    <message>
+        <source>Delete (%lld)</source>
+        <translation>Löschen (%lld)</translation>
+    </message>
+    <message>
+        <source>Delete this image?</source>
+        <translation>Dieses Bild löschen?</translation>
+    </message>
+    <message>
+        <source>Describe it</source>
+        <translation>Beschreibe es</translation>
+    </message>
+    <message>
+        <source>Describe the new look…</source>
+        <translation>Beschreibe den neuen Look …</translation>
+    </message>
+    <message>
+        <source>Describe what you want to see…</source>
+        <translation>Beschreibe, was du sehen möchtest …</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Fertig</translation>
+    </message>
+    <message>
+        <source>Enhance</source>
+        <translation>Verbessern</translation>
+    </message>
+    <message>
+        <source>EULA</source>
+        <translation>EULA</translation>
+    </message>
+    <message>
+        <source>Face Swap</source>
+        <translation>Gesichtstausch</translation>
+    </message>
+    <message>
+        <source>Family &amp; pets</source>
+        <translation>Familie &amp; Haustiere</translation>
+    </message>
+    <message>
+        <source>Fantasy</source>
+        <translation>Fantasy</translation>
+    </message>
+    <message>
+        <source>Favorite</source>
+        <translation>Favorit</translation>
+    </message>
+    <message>
+        <source>Favorites</source>
+        <translation>Favoriten</translation>
+    </message>
+    <message>
+        <source>Fix &amp; enhance photos</source>
+        <translation>Fotos reparieren &amp; verbessern</translation>
+    </message>
+    <message>
+        <source>Hand-painted, dreamy animation style in one tap.</source>
+        <translation>Handgemalter, verträumter Animationsstil mit einem Tippen.</translation>
+    </message>
+    <message>
+        <source>Images (*.png *.jpg *.jpeg)</source>
+        <translation>Bilder (*.png *.jpg *.jpeg)</translation>
+    </message>
+    <message>
+        <source>It will be removed from your gallery. Copies saved to Photos stay.</source>
+        <translation>Es wird aus deiner Galerie entfernt. In Fotos gesicherte Kopien bleiben erhalten.</translation>
+    </message>
+    <message>
+        <source>Know the moment it's ready</source>
+        <translation>Erfahre sofort, wenn es fertig ist</translation>
+    </message>
+    <message>
+        <source>Legal</source>
+        <translation>Rechtliches</translation>
+    </message>
+    <message>
+        <source>Let's go</source>
+        <translation>Los geht's</translation>
+    </message>
+    <message>
+        <source>LinkedIn-ready portraits from a casual selfie.</source>
+        <translation>Bewerbungsreife Porträts aus einem einfachen Selfie.</translation>
+    </message>
+    <message>
+        <source>Lumora</source>
+        <translation>Lumora</translation>
+    </message>
+    <message>
+        <source>Lumora is getting an upgrade. Please check back in a little while.</source>
+        <translation>Lumora wird gerade aktualisiert. Bitte schau in Kürze wieder vorbei.</translation>
+    </message>
+    <message>
+        <source>Make mine</source>
+        <translation>Meine machen</translation>
+    </message>
+    <message>
+        <source>Meet your pet's human side</source>
+        <translation>Lerne die menschliche Seite deines Haustiers kennen</translation>
+    </message>
+    <message>
+        <source>Mixing the magic…</source>
+        <translation>Die Magie wird gemischt …</translation>
+    </message>
+    <message>
+        <source>My Art</source>
+        <translation>Meine Bilder</translation>
+    </message>
+    <message>
+        <source>New</source>
+        <translation>Neu</translation>
+    </message>
+    <message>
+        <source>New trends every week, ready in seconds.</source>
+        <translation>Jede Woche neue Trends, fertig in Sekunden.</translation>
+    </message>
+    <message>
+        <source>No favorites yet</source>
+        <translation>Noch keine Favoriten</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Keiner</translation>
+    </message>
+    <message>
+        <source>Not now</source>
+        <translation>Nicht jetzt</translation>
+    </message>
+    <message>
+        <source>Nothing here yet</source>
+        <translation>Noch nichts hier</translation>
+    </message>
+    <message>
+        <source>Oil Painting</source>
+        <translation>Ölgemälde</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Open Settings</source>
+        <translation>Einstellungen öffnen</translation>
+    </message>
+    <message>
+        <source>Open With Default App</source>
+        <translation>Mit Standard-App öffnen</translation>
+    </message>
+    <message>
+        <source>Painting the details…</source>
+        <translation>Die Details werden gemalt …</translation>
+    </message>
+    <message>
+        <source>Photo</source>
+        <translation>Foto</translation>
+    </message>
+    <message>
+        <source>Photo Library</source>
+        <translation>Mediathek</translation>
+    </message>
+    <message>
+        <source>Pick as many as you like. We'll show these first.</source>
+        <translation>Wähle so viele du magst. Wir zeigen sie dir zuerst.</translation>
+    </message>
+    <message>
+        <source>Please update Lumora from the App Store to keep creating.</source>
+        <translation>Bitte aktualisiere Lumora im App Store, um weiter zu gestalten.</translation>
+    </message>
+    <message>
+        <source>Plus figurines, chibi stickers, superheroes and more.</source>
+        <translation>Dazu Figuren, Chibi-Sticker, Superhelden und mehr.</translation>
+    </message>
+    <message>
+        <source>Portraits &amp; headshots</source>
+        <translation>Porträts &amp; Bewerbungsfotos</translation>
+    </message>
+    <message>
+        <source>Privacy Policy</source>
+        <translation>Datenschutzerklärung</translation>
+    </message>
+    <message>
+        <source>Reading your photo…</source>
+        <translation>Dein Foto wird gelesen …</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Entfernen</translation>
+    </message>
+    <message>
+        <source>Remove scratches, fix fading and sharpen faces.</source>
+        <translation>Kratzer entfernen, verblasste Farben auffrischen und Gesichter schärfen.</translation>
+    </message>
+    <message>
+        <source>Restyle</source>
+        <translation>Neu gestalten</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Sichern</translation>
+    </message>
+    <message>
+        <source>Save As…</source>
+        <translation>Sichern unter …</translation>
+    </message>
+    <message>
+        <source>Saved</source>
+        <translation>Gesichert</translation>
+    </message>
+    <message>
+        <source>Saved to Photos ✓</source>
+        <translation>In Fotos gesichert ✓</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>Auswählen</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>Share</source>
+        <translation>Teilen</translation>
+    </message>
+    <message>
+        <source>Skip</source>
+        <translation>Überspringen</translation>
+    </message>
+    <message>
+        <source>Studio headshots, no studio</source>
+        <translation>Studioporträts ohne Studio</translation>
+    </message>
+    <message>
+        <source>Style</source>
+        <translation>Stil</translation>
+    </message>
+    <message>
+        <source>Support</source>
+        <translation>Support</translation>
+    </message>
+    <message>
+        <source>Support ID</source>
+        <translation>Support-ID</translation>
+    </message>
+    <message>
+        <source>Support ID copied.</source>
+        <translation>Support-ID kopiert.</translation>
+    </message>
+    <message>
+        <source>Tap the heart on an image to keep it here.</source>
+        <translation>Tippe bei einem Bild auf das Herz, um es hier zu behalten.</translation>
+    </message>
+    <message>
+        <source>Target photo</source>
+        <translation>Zielfoto</translation>
+    </message>
+    <message>
+        <source>Terms of Use</source>
+        <translation>Nutzungsbedingungen</translation>
+    </message>
+    <message>
+        <source>Text to Image</source>
+        <translation>Text zu Bild</translation>
+    </message>
+    <message>
+        <source>That didn't work</source>
+        <translation>Das hat nicht geklappt</translation>
+    </message>
+    <message>
+        <source>The viral toy-box trend, with your face, name and accessories.</source>
+        <translation>Der virale Spielzeugbox-Trend – mit deinem Gesicht, Namen und Zubehör.</translation>
+    </message>
+    <message>
+        <source>They will be removed from your gallery. Copies saved to Photos stay.</source>
+        <translation>Sie werden aus deiner Galerie entfernt. In Fotos gesicherte Kopien bleiben erhalten.</translation>
+    </message>
+    <message>
+        <source>Toys &amp; figures</source>
+        <translation>Spielzeug &amp; Figuren</translation>
+    </message>
+    <message>
+        <source>Trends</source>
+        <translation>Trends</translation>
+    </message>
+    <message>
+        <source>Try it now</source>
+        <translation>Jetzt ausprobieren</translation>
+    </message>
+    <message>
+        <source>Turn on notifications</source>
+        <translation>Mitteilungen aktivieren</translation>
+    </message>
+    <message>
+        <source>Turn your photos into viral art</source>
+        <translation>Verwandle deine Fotos in virale Kunst</translation>
+    </message>
+    <message>
+        <source>Update available</source>
+        <translation>Update verfügbar</translation>
+    </message>
+    <message>
+        <source>Usually takes 10–30 seconds. You can leave the app; we'll notify you.</source>
+        <translation>Dauert meist 10–30 Sekunden. Du kannst die App verlassen, wir benachrichtigen dich.</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>Viral trends</source>
+        <translation>Virale Trends</translation>
+    </message>
+    <message>
+        <source>Watercolor</source>
+        <translation>Aquarell</translation>
+    </message>
+    <message>
+        <source>We'll be right back</source>
+        <translation>Wir sind gleich zurück</translation>
+    </message>
+    <message>
+        <source>We'll let you know when your creation is done and when a new trend drops. No spam.</source>
+        <translation>Wir sagen dir Bescheid, wenn dein Bild fertig ist und wenn ein neuer Trend erscheint. Kein Spam.</translation>
+    </message>
+    <message>
+        <source>What do you want to create?</source>
+        <translation>Was möchtest du erstellen?</translation>
+    </message>
+    <message>
+        <source>Your creations are saved here on your device.</source>
+        <translation>Deine Kreationen werden hier auf deinem Gerät gespeichert.</translation>
+    </message>
+    <message>
+        <source>Your face</source>
+        <translation>Dein Gesicht</translation>
+    </message>
+    <message>
+        <source>Your photo</source>
+        <translation>Dein Foto</translation>
+    </message>
+    <message>
+        <source>🔥 Hot</source>
+        <translation>🔥 Angesagt</translation>
+    </message>
+    <message>
+        <source>🔥 Trending now</source>
+        <translation>🔥 Gerade im Trend</translation>
+    </message>
+</context>
+<context>
+    <name>BackendError</name>
+    <message>
+        <source>Lumora is being updated. Please try again in a few minutes.</source>
+        <translation>Lumora wird gerade aktualisiert. Bitte versuche es in ein paar Minuten erneut.</translation>
+    </message>
+    <message>
+        <source>Something went wrong. Please try again.</source>
+        <translation>Etwas ist schiefgelaufen. Bitte versuche es erneut.</translation>
+    </message>
+    <message>
+        <source>The AI couldn't use this photo, so your credit was refunded. Please try a different photo — clear, well-lit selfies work best.</source>
+        <translation>Die KI konnte dieses Foto nicht verwenden, dein Guthaben wurde erstattet. Bitte versuche ein anderes Foto – klare, gut beleuchtete Selfies funktionieren am besten.</translation>
+    </message>
+    <message>
+        <source>The request was cancelled.</source>
+        <translation>Die Anfrage wurde abgebrochen.</translation>
+    </message>
+    <message>
+        <source>We couldn't create this image. Your credit was refunded — please try another photo.</source>
+        <translation>Wir konnten dieses Bild nicht erstellen. Dein Guthaben wurde erstattet – bitte versuche ein anderes Foto.</translation>
+    </message>
+</context>
+<context>
+    <name>generation::Generator</name>
+    <message>
+        <source>Enhanced</source>
+        <translation>Verbessert</translation>
+    </message>
+    <message>
+        <source>Face Swap</source>
+        <translation>Gesichtstausch</translation>
+    </message>
+    <message>
+        <source>Something went wrong. Please try again.</source>
+        <translation>Etwas ist schiefgelaufen. Bitte versuche es erneut.</translation>
+    </message>
+    <message>
+        <source>Your image is ready ✨</source>
+        <translation>Dein Bild ist fertig ✨</translation>
+    </message>
+</context>
+<context>
+    <name>PhotoSlotLoader</name>
+    <message>
+        <source>Images (%1)</source>
+        <translation>Bilder (%1)</translation>
+    </message>
+</context>
 </TS>

@@ -3,6 +3,7 @@
 #include "NotificationSound.h"
 #include "Router.h"
 #include "SharedObjects.h"
+#include "ThumbnailCache.h"
 
 #include "Backend.h"
 #include "BackendConfig.h"
@@ -62,6 +63,8 @@ LumoraApp::LumoraApp(Platform platform, QObject *parent) : QObject(parent)
 
     Router::shared();
     m_gallery = std::make_unique<GalleryStore>();
+    // Results filed from now on get their gallery thumbnail while the picture is fresh.
+    ThumbnailCache::shared().watch(*m_gallery);
     m_generator = std::make_unique<generation::Generator>(*m_backend, *m_gallery, *m_events, *m_notifications,
                                                           *m_applicationState, *m_backgroundTasks);
 }

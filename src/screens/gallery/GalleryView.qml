@@ -1,13 +1,216 @@
 import QtQuick
+import QtQuick.Controls
 import Lumora
 
-// Placeholder until the screen itself lands.
-Rectangle {
-    color: Theme.background
-    AppText {
-        anchors.centerIn: parent
-        text: Theme.tr("My Art")
-        textStyle: "title2"
-        weight: Font.Bold
+// The gallery tab: the user's creations in a three-column grid, newest first, with a filter for
+// favourites, a selection mode for deleting several at once, and each creation's result screen.
+Item {
+    id: view
+    readonly property alias model: gallery
+    readonly property alias stack: stack
+    property bool confirmDelete: false
+
+    GalleryModel {
+        id: gallery
+        objectName: "galleryModel"
+        store: GalleryStore
+    }
+
+    function openCreation(creation) {
+        stack.push(resultComponent, { creation: creation })
+    }
+
+    Component {
+        id: resultComponent
+        ResultView {}
+    }
+
+    StackView {
+        id: stack
+        objectName: "galleryStack"
+        anchors.fill: parent
+        initialItem: rootPage
+    }
+
+    AppDialog {
+        objectName: "deleteDialog"
+        title: Theme.tr("Delete %lld image(s)?").replace("%lld", gallery.selectedCount)
+        message: QT_TRANSLATE_NOOP("Lumora", "They will be removed from your gallery. Copies saved to Photos stay.")
+        icon: "trash.fill"
+        isPresented: view.confirmDelete
+        onDismissRequested: view.confirmDelete = false
+        actions: [
+            DialogAction {
+                title: QT_TRANSLATE_NOOP("Lumora", "Delete")
+                role: DialogAction.Destructive
+                action: function() { gallery.deleteSelected() }
+            },
+            DialogAction {
+                title: QT_TRANSLATE_NOOP("Lumora", "Cancel")
+                role: DialogAction.Cancel
+            }
+        ]
+    }
+
+    Component {
+        id: rootPage
+        Item {
+            objectName: "galleryRoot"
+
+            Rectangle {
+                anchors.fill: parent
+                color: Theme.background
+            }
+
+            NavigationBar {
+                id: bar
+                objectName: "galleryBar"
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.top: parent.top
+                title: Theme.tr("My Art")
+                titleShown: gallery.count > 0 && grid.headerItem !== null
+                            && grid.contentY > grid.headerItem.y + grid.headerItem.height - 8
+                z: 1
+                leading: [
+                    BarButton {
+                        objectName: "selectButton"
+                        visible: !gallery.isSelecting && gallery.count > 0
+                        text: Theme.tr("Select")
+                        onClicked: gallery.isSelecting = true
+                    },
+                    BarButton {
+                        objectName: "cancelButton"
+                        visible: gallery.isSelecting
+                        text: Theme.tr("Cancel")
+                        onClicked: gallery.isSelecting = false
+                    }
+                ]
+                trailing: [
+                    BarButton {
+                        objectName: "favoritesButton"
+                        visible: !gallery.isSelecting
+                        symbol: gallery.favoritesOnly ? "heart.fill" : "heart"
+                        Accessible.name: Theme.tr("Favorites")
+                        onClicked: gallery.favoritesOnly = !gallery.favoritesOnly
+                    },
+                    BarButton {
+                        objectName: "deleteButton"
+                        visible: gallery.isSelecting
+                        symbol: "trash"
+                        text: Theme.tr("Delete (%lld)").replace("%lld", gallery.selectedCount)
+                        tint: Theme.destructive
+                        isEnabled: gallery.selectedCount > 0
+                        onClicked: view.confirmDelete = true
+                    }
+                ]
+            }
+
+            GridView {
+                id: grid
+                objectName: "galleryGrid"
+                visible: gallery.count > 0
+                anchors.top: bar.bottom
+                anchors.bottom: parent.bottom
+                x: 4
+                width: parent.width - 4
+                // Three equal columns with 4 points between them and around them.
+                readonly property real side: Math.max(10, (parent.width - 16) / 3)
+                cellWidth: side + 4
+                cellHeight: side + 4
+                topMargin: 4
+                bottomMargin: 4
+                cacheBuffer: Math.round(cellHeight * 2)
+                boundsBehavior: Flickable.DragOverBounds
+                ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+                model: gallery
+
+                header: Item {
+                    width: grid.width
+                    height: title.height + 8
+                    AppText {
+                        id: title
+                        x: 12
+                        y: -4
+                        text: Theme.tr("My Art")
+                        textStyle: "largeTitle"
+                        weight: Font.Bold
+                    }
+                }
+
+                delegate: Item {
+                    id: cell
+                    required property int index
+                    required property string id
+                    required property url fileUrl
+                    required property bool isFavorite
+                    required property bool isSelected
+                    objectName: "cell_" + index
+                    width: grid.cellWidth
+                    height: grid.cellHeight
+
+                    GalleryThumbnail {
+                        objectName: "thumbnail"
+                        width: grid.side
+                        height: grid.side
+                        fileUrl: cell.fileUrl
+                        isFavorite: cell.isFavorite
+                        opacity: gallery.isSelecting && cell.isSelected ? 0.75 : tap.pressed ? 0.8 : 1
+                    }
+
+                    Symbol {
+                        // The mark's shadow.
+                        visible: gallery.isSelecting
+                        anchors.centerIn: mark
+                        name: mark.name
+                        size: mark.size + 2
+                        color: Qt.rgba(0, 0, 0, 0.33)
+                    }
+                    Symbol {
+                        id: mark
+                        objectName: "selectionMark"
+                        visible: gallery.isSelecting
+                        x: grid.side - width - 6
+                        y: grid.side - height - 6
+                        name: cell.isSelected ? "checkmark.circle.fill" : "circle"
+                        size: Theme.fontSize("title3")
+                        color: cell.isSelected ? Theme.accent : "white"
+                    }
+
+                    TapHandler {
+                        id: tap
+                        onTapped: {
+                            if (gallery.isSelecting)
+                                gallery.toggleSelection(cell.id)
+                            else
+                                view.openCreation(gallery.creationAt(cell.index))
+                        }
+                    }
+                }
+            }
+
+            AppText {
+                id: emptyTitle
+                visible: gallery.count === 0
+                anchors.top: bar.bottom
+                x: 16
+                text: Theme.tr("My Art")
+                textStyle: "largeTitle"
+                weight: Font.Bold
+            }
+            EmptyStateView {
+                objectName: "emptyState"
+                visible: gallery.count === 0
+                anchors.top: emptyTitle.bottom
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                title: gallery.favoritesOnly ? QT_TRANSLATE_NOOP("Lumora", "No favorites yet")
+                                             : QT_TRANSLATE_NOOP("Lumora", "Nothing here yet")
+                icon: gallery.favoritesOnly ? "heart" : "photo.stack"
+                message: gallery.favoritesOnly ? QT_TRANSLATE_NOOP("Lumora", "Tap the heart on an image to keep it here.")
+                                               : QT_TRANSLATE_NOOP("Lumora", "Your creations are saved here on your device.")
+            }
+        }
     }
 }

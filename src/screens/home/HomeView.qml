@@ -1,13 +1,287 @@
 import QtQuick
+import QtQuick.Controls
+import QtQuick.Templates as T
 import Lumora
 
-// Placeholder until the screen itself lands.
-Rectangle {
-    color: Theme.background
-    AppText {
-        anchors.centerIn: parent
-        text: Theme.tr("Trends")
-        textStyle: "title2"
-        weight: Font.Bold
+// The home tab: the catalog browser. Events, the trending row and one grid per category, read
+// from the catalog store; a card opens its template's detail screen on this tab's own stack.
+// Also opens the settings sheet, refreshes the catalog when pulled down, and opens a template
+// the router asks for once the catalog knows it.
+Item {
+    id: view
+    // The app's catalog store; another one only for previews and tests.
+    property var catalog: CatalogStore
+    property bool showSettings: false
+    readonly property alias stack: stack
+    readonly property bool refreshing: refresher.running
+
+    // The sections follow the stored interests too: the onboarding writes them while this
+    // screen already stands under it.
+    PreferenceValue {
+        id: interests
+        key: "interests"
+        defaultValue: ""
+    }
+    readonly property var sections: {
+        interests.value
+        return view.catalog.sections
+    }
+
+    function openTemplate(template) {
+        stack.push(detailComponent, { initial: template })
+    }
+    function openEvent(event) {
+        if (!event.hasTemplate)
+            return
+        const template = view.catalog.findTemplate(event.templateId)
+        if (template !== undefined && template !== null)
+            openTemplate(template)
+    }
+    // A pending request replaces whatever is pushed on this tab; an unknown id stays pending.
+    function openPendingTemplate() {
+        const id = Router.pendingTemplateID
+        if (id === "")
+            return
+        const template = view.catalog.findTemplate(id)
+        if (template === undefined || template === null)
+            return
+        if (stack.depth > 1)
+            stack.pop(null, StackView.Immediate)
+        openTemplate(template)
+        Router.pendingTemplateID = ""
+    }
+
+    Component.onCompleted: openPendingTemplate()
+    Connections {
+        target: Router
+        function onPendingTemplateIDChanged() { view.openPendingTemplate() }
+    }
+    Connections {
+        target: view.catalog
+        function onTemplatesChanged() { view.openPendingTemplate() }
+    }
+
+    QtObject {
+        id: refresher
+        property bool running: false
+        function start() {
+            if (running)
+                return
+            running = true
+            view.catalog.startRefresh()
+        }
+    }
+    Connections {
+        target: view.catalog
+        function onRefreshFinished() { refresher.running = false }
+    }
+
+    Component {
+        id: detailComponent
+        TemplateDetailView {}
+    }
+
+    StackView {
+        id: stack
+        objectName: "homeStack"
+        anchors.fill: parent
+        initialItem: rootPage
+    }
+
+    Component {
+        id: rootPage
+        Item {
+            objectName: "homeRoot"
+
+            Rectangle {
+                anchors.fill: parent
+                color: Theme.background
+            }
+
+            NavigationBar {
+                id: bar
+                objectName: "homeBar"
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.top: parent.top
+                title: Theme.tr("Lumora")
+                titleShown: scroller.contentY > largeTitle.y + largeTitle.height
+                z: 1
+                leading: BarButton {
+                    objectName: "settingsButton"
+                    symbol: "gearshape"
+                    Accessible.name: Theme.tr("Settings")
+                    onClicked: view.showSettings = true
+                }
+            }
+
+            Flickable {
+                id: scroller
+                objectName: "homeScroll"
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.top: bar.bottom
+                anchors.bottom: parent.bottom
+                contentWidth: width
+                contentHeight: content.y + content.height + 16
+                topMargin: view.refreshing ? 56 : 0
+                boundsBehavior: Flickable.DragOverBounds
+                ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+
+                Behavior on topMargin { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
+
+                // Pulled down far enough and let go: refresh.
+                readonly property real pull: -contentY - topMargin
+                property bool armed: false
+                onPullChanged: if (dragging && pull > 70) armed = true
+                onDraggingChanged: {
+                    if (!dragging && armed)
+                        refresher.start()
+                    if (!dragging)
+                        armed = false
+                }
+
+                Spinner {
+                    objectName: "refreshIndicator"
+                    controlSize: "regular"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    y: -scroller.topMargin - Math.min(scroller.pull, 70) / 2 - height / 2
+                        + (view.refreshing ? scroller.topMargin / 2 : 0)
+                    visible: view.refreshing || scroller.pull > 8
+                    opacity: view.refreshing ? 1 : Math.min(1, scroller.pull / 70)
+                    running: visible
+                }
+
+                AppText {
+                    id: largeTitle
+                    objectName: "largeTitle"
+                    x: 16
+                    y: 0
+                    text: Theme.tr("Lumora")
+                    textStyle: "largeTitle"
+                    weight: Font.Bold
+                }
+
+                Column {
+                    id: content
+                    objectName: "homeContent"
+                    y: largeTitle.height + 12
+                    width: scroller.width
+                    spacing: 28
+
+                    EventCarousel {
+                        objectName: "eventCarousel"
+                        visible: view.catalog.events.length > 0
+                        width: parent.width
+                        events: view.catalog.events
+                        onSelect: event => view.openEvent(event)
+                    }
+
+                    Column {
+                        objectName: "trendingRow"
+                        visible: view.catalog.trending.length > 0
+                        width: parent.width
+                        spacing: 12
+
+                        AppText {
+                            x: 16
+                            text: Theme.tr("🔥 Trending now")
+                            textStyle: "title3"
+                            weight: Font.Bold
+                        }
+                        ListView {
+                            objectName: "trendingList"
+                            width: parent.width
+                            height: 230
+                            orientation: ListView.Horizontal
+                            spacing: 12
+                            leftMargin: 16
+                            rightMargin: 16
+                            clip: true
+                            boundsBehavior: Flickable.StopAtBounds
+                            model: view.catalog.trending
+                            delegate: CardLink {
+                                required property var modelData
+                                width: 170
+                                height: 230
+                                template: modelData
+                                onClicked: view.openTemplate(modelData)
+                            }
+                        }
+                    }
+
+                    Repeater {
+                        objectName: "sections"
+                        model: view.sections
+                        delegate: Column {
+                            required property var modelData
+                            objectName: "section_" + modelData.category
+                            width: content.width
+                            spacing: 12
+
+                            AppText {
+                                x: 16
+                                width: parent.width - 32
+                                text: Theme.tr(modelData.title)
+                                textStyle: "title3"
+                                weight: Font.Bold
+                            }
+                            Grid {
+                                x: 16
+                                width: parent.width - 32
+                                columns: 2
+                                columnSpacing: 12
+                                rowSpacing: 12
+                                Repeater {
+                                    model: modelData.templates
+                                    delegate: CardLink {
+                                        required property var modelData
+                                        width: (content.width - 32 - 12) / 2
+                                        height: 200
+                                        template: modelData
+                                        onClicked: view.openTemplate(modelData)
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    T.Popup {
+        id: settingsSheet
+        objectName: "settingsSheet"
+        parent: T.Overlay.overlay
+        modal: true
+        dim: true
+        closePolicy: T.Popup.CloseOnEscape
+        x: 0
+        y: parent ? 10 : 0
+        width: parent ? parent.width : 0
+        height: parent ? parent.height - 10 : 0
+        padding: 0
+        visible: view.showSettings
+        onClosed: view.showSettings = false
+
+        T.Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.45) }
+        enter: Transition {
+            NumberAnimation { property: "y"; from: settingsSheet.parent ? settingsSheet.parent.height : 0; to: 10; duration: 320; easing.type: Easing.OutCubic }
+        }
+        exit: Transition {
+            NumberAnimation { property: "y"; to: settingsSheet.parent ? settingsSheet.parent.height : 0; duration: 240; easing.type: Easing.InCubic }
+        }
+        background: Rectangle {
+            color: Theme.background
+            radius: 12
+        }
+        contentItem: Loader {
+            // A new screen each time: nothing is kept between presentations.
+            active: settingsSheet.visible
+            sourceComponent: SettingsView {
+                onDone: view.showSettings = false
+            }
+        }
     }
 }

@@ -1,13 +1,93 @@
 import QtQuick
+import QtQuick.Controls
 import Lumora
 
-// Placeholder until the screen itself lands.
-Rectangle {
-    color: Theme.background
-    AppText {
-        anchors.centerIn: parent
-        text: Theme.tr("AI Tools")
-        textStyle: "title2"
-        weight: Font.Bold
+// The tools tab: the catalog's photo tools as a grid of tiles; a tile opens its template's
+// detail screen on this tab's own stack, where the tool runs like any other template.
+Item {
+    id: view
+    // The app's catalog store; another one only for previews and tests.
+    property var catalog: CatalogStore
+    readonly property alias stack: stack
+
+    function openTool(tool) {
+        stack.push(detailComponent, { initial: tool })
+    }
+
+    Component {
+        id: detailComponent
+        TemplateDetailView {}
+    }
+
+    StackView {
+        id: stack
+        objectName: "toolsStack"
+        anchors.fill: parent
+        initialItem: rootPage
+    }
+
+    Component {
+        id: rootPage
+        Item {
+            objectName: "toolsRoot"
+
+            Rectangle {
+                anchors.fill: parent
+                color: Theme.background
+            }
+
+            NavigationBar {
+                id: bar
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.top: parent.top
+                title: Theme.tr("AI Tools")
+                titleShown: scroller.contentY > largeTitle.height
+                z: 1
+            }
+
+            Flickable {
+                id: scroller
+                objectName: "toolsScroll"
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.top: bar.bottom
+                anchors.bottom: parent.bottom
+                contentWidth: width
+                contentHeight: grid.y + grid.height + 16
+                boundsBehavior: Flickable.DragOverBounds
+                ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+
+                AppText {
+                    id: largeTitle
+                    x: 16
+                    text: Theme.tr("AI Tools")
+                    textStyle: "largeTitle"
+                    weight: Font.Bold
+                }
+
+                Grid {
+                    id: grid
+                    objectName: "toolsGrid"
+                    x: 16
+                    y: largeTitle.height + 16
+                    width: scroller.width - 32
+                    columns: 2
+                    columnSpacing: 12
+                    rowSpacing: 12
+
+                    Repeater {
+                        model: view.catalog.photoTools
+                        delegate: ToolTile {
+                            required property var modelData
+                            objectName: "tool_" + modelData.id
+                            width: (grid.width - grid.columnSpacing) / 2
+                            tool: modelData
+                            onClicked: view.openTool(modelData)
+                        }
+                    }
+                }
+            }
+        }
     }
 }

@@ -1,0 +1,46 @@
+import QtQuick
+import Lumora
+
+// A button of a top bar: a symbol, a text, or both, in the accent tint (or `tint`).
+Item {
+    id: button
+    property string symbol
+    property string text // shown as given
+    property color tint: Theme.accent
+    property bool isEnabled: true
+    signal clicked()
+
+    implicitWidth: content.implicitWidth
+    implicitHeight: Math.max(content.implicitHeight, 30)
+    opacity: !isEnabled ? 0.35 : tap.pressed ? 0.5 : 1
+
+    Accessible.role: Accessible.Button
+    Accessible.name: text !== "" ? text : symbol
+
+    Row {
+        id: content
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 5
+        Symbol {
+            visible: button.symbol !== ""
+            anchors.verticalCenter: parent.verticalCenter
+            name: button.symbol
+            size: 19
+            color: button.tint
+        }
+        AppText {
+            visible: button.text !== ""
+            anchors.verticalCenter: parent.verticalCenter
+            text: button.text
+            color: button.tint
+            wrapMode: Text.NoWrap
+        }
+    }
+
+    TapHandler {
+        id: tap
+        enabled: button.isEnabled
+        margin: 8
+        onTapped: button.clicked()
+    }
+}

@@ -1,0 +1,128 @@
+#include "AssetPicture.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QPainter>
+#include <QPainterPath>
+#include <QQuickWindow>
+
+AssetPicture::AssetPicture(QQuickItem *parent) : QQuickPaintedItem(parent)
+{
+    setAntialiasing(true);
+}
+
+void AssetPicture::setName(const QString &name)
+{
+    if (m_name == name)
+        return;
+    m_name = name;
+    emit nameChanged();
+    update();
+}
+
+void AssetPicture::setOverlayNames(const QStringList &names)
+{
+    if (m_overlayNames == names)
+        return;
+    m_overlayNames = names;
+    emit overlayNamesChanged();
+    update();
+}
+
+void AssetPicture::setOverlayFraction(qreal fraction)
+{
+    if (qFuzzyCompare(m_overlayFraction + 1, fraction + 1))
+        return;
+    m_overlayFraction = fraction;
+    emit overlayFractionChanged();
+    update();
+}
+
+void AssetPicture::setRadius(qreal radius)
+{
+    if (qFuzzyCompare(m_radius + 1, radius + 1))
+        return;
+    m_radius = radius;
+    emit radiusChanged();
+    update();
+}
+
+bool AssetPicture::found() const
+{
+    return !asset(m_name).isNull();
+}
+
+QImage AssetPicture::asset(const QString &name)
+{
+    // Main thread only, like every item; a handful of small pictures.
+    static QHash<QString, QImage> decoded;
+    if (name.isEmpty())
+        return {};
+    const auto it = decoded.constFind(name);
+    if (it != decoded.cend())
+        return *it;
+    QImage image;
+    for (const char *suffix : {".jpg", ".png"}) {
+        const QString path = QStringLiteral(":/resources/images/") + name + QLatin1String(suffix);
+        if (QFileInfo::exists(path)) {
+            image.load(path);
+            break;
+        }
+    }
+    decoded.insert(name, image);
+    return image;
+}
+
+QImage AssetPicture::filled(const QString &name, QSize size)
+{
+    const QString key = name + QLatin1Char('@') + QString::number(size.width()) + QLatin1Char('x')
+        + QString::number(size.height());
+    const auto it = m_filled.constFind(key);
+    if (it != m_filled.cend())
+        return *it;
+    const QImage source = asset(name);
+    if (source.isNull() || size.isEmpty())
+        return {};
+    const QImage scaled = source.scaled(size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    const QImage cropped = scaled.copy((scaled.width() - size.width()) / 2, (scaled.height() - size.height()) / 2,
+                                       size.width(), size.height());
+    m_filled.insert(key, cropped);
+    return cropped;
+}
+
+void AssetPicture::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size())
+        m_filled.clear();
+}
+
+void AssetPicture::paint(QPainter *painter)
+{
+    const QRectF bounds = boundingRect();
+    if (bounds.isEmpty())
+        return;
+    const qreal dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    QPainterPath clip;
+    clip.addRoundedRect(bounds, m_radius, m_radius);
+    painter->setClipPath(clip);
+
+    const auto drawFilled = [&](const QString &name, const QRectF &rect) {
+        const QImage image = filled(name, (rect.size() * dpr).toSize());
+        if (!image.isNull())
+            painter->drawImage(rect, image);
+    };
+    drawFilled(m_name, bounds);
+
+    const qreal revealed = std::clamp(m_overlayFraction, 0.0, 1.0) * bounds.width();
+    if (m_overlayNames.isEmpty() || revealed <= 0)
+        return;
+    QPainterPath overlayClip;
+    overlayClip.addRect(QRectF(0, 0, revealed, bounds.height()));
+    painter->setClipPath(clip.intersected(overlayClip));
+    const qreal share = bounds.height() / m_overlayNames.size();
+    for (int i = 0; i < m_overlayNames.size(); ++i)
+        drawFilled(m_overlayNames.at(i), QRectF(0, i * share, bounds.width(), share));
+}

@@ -1,0 +1,141 @@
+import QtQuick
+import Lumora
+
+// A before/after comparison: the `after` picture, covered from the leading edge up to
+// `position` by the `before` picture(s), with a draggable divider. The first time it is shown
+// it plays a short demonstration, once per view.
+Item {
+    id: comparison
+    property var before: []
+    property string after
+    // Fraction of the width covered by the before picture, 0 to 1.
+    property real position: 0.5
+    property bool didAnimate: false
+    // Whether the view is on screen; the demonstration starts the first time it is.
+    property bool shown: true
+    readonly property bool demonstrating: firstWait.running || towardsBefore.running
+                                          || secondWait.running || back.running
+
+    clip: true
+
+    function demonstrate() {
+        if (didAnimate)
+            return
+        didAnimate = true
+        firstWait.start()
+    }
+    // The user's finger wins over an animation in flight; the demonstration's later steps
+    // still run, starting from wherever the finger left the divider.
+    function drag(x) {
+        towardsBefore.stop()
+        back.stop()
+        position = width > 0 ? Math.max(0, Math.min(1, x / width)) : position
+    }
+
+    onShownChanged: if (shown) demonstrate()
+    Component.onCompleted: if (shown) demonstrate()
+
+    Timer {
+        id: firstWait
+        interval: 500
+        onTriggered: {
+            towardsBefore.start()
+            secondWait.start()
+        }
+    }
+    NumberAnimation {
+        id: towardsBefore
+        target: comparison
+        property: "position"
+        to: 0.15
+        duration: 1200
+        easing.type: Easing.InOutQuad
+    }
+    Timer {
+        id: secondWait
+        interval: 1300
+        onTriggered: back.start()
+    }
+    NumberAnimation {
+        id: back
+        target: comparison
+        property: "position"
+        to: 0.5
+        duration: 1000
+        easing.type: Easing.InOutQuad
+    }
+
+    AssetPicture {
+        objectName: "pictures"
+        anchors.fill: parent
+        name: comparison.after
+        overlayNames: comparison.before
+        overlayFraction: Math.max(0, comparison.position)
+        radius: 28
+    }
+
+    Item {
+        objectName: "divider"
+        x: comparison.position * comparison.width - 1.5
+        width: 3
+        height: comparison.height
+
+        Rectangle {
+            anchors.fill: parent
+            color: "white"
+        }
+        Rectangle {
+            // The handle: white arrows on a half-transparent black disc.
+            anchors.centerIn: parent
+            width: 36
+            height: 36
+            radius: 18
+            color: Qt.rgba(0, 0, 0, 0.5)
+            border.width: 2.5
+            border.color: "white"
+            Symbol {
+                anchors.centerIn: parent
+                name: "arrow.left.and.right"
+                size: 18
+                color: "white"
+            }
+        }
+    }
+
+    Label {
+        text: Theme.tr("BEFORE")
+        anchors.left: parent.left
+        anchors.top: parent.top
+        anchors.margins: 12
+    }
+    Label {
+        text: Theme.tr("AFTER")
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.margins: 12
+    }
+
+    component Label: Rectangle {
+        property alias text: label.text
+        width: label.implicitWidth + 20
+        height: label.implicitHeight + 10
+        radius: height / 2
+        color: Qt.rgba(0, 0, 0, 0.55)
+        AppText {
+            id: label
+            anchors.centerIn: parent
+            textStyle: "caption"
+            weight: Font.Black
+            wrapMode: Text.NoWrap
+        }
+    }
+
+    MouseArea {
+        objectName: "dragArea"
+        anchors.fill: parent
+        // Horizontal drags move the divider instead of turning the page.
+        preventStealing: true
+        onPressed: mouse => comparison.drag(mouse.x)
+        onPositionChanged: mouse => comparison.drag(mouse.x)
+    }
+}

@@ -1,0 +1,83 @@
+import QtQuick
+import Lumora
+
+// The kinds of creation the user cares about; the catalog shows those categories first.
+Item {
+    id: page
+    // The OnboardingModel.
+    property var model
+
+    Column {
+        x: 24
+        width: parent.width - 48
+        spacing: 20
+
+        Column {
+            topPadding: 32
+            width: parent.width
+            spacing: 8
+            AppText {
+                width: parent.width
+                text: Theme.tr("What do you want to create?")
+                textStyle: "largeTitle"
+                weight: Font.Bold
+            }
+            AppText {
+                width: parent.width
+                text: Theme.tr("Pick as many as you like. We'll show these first.")
+                color: Theme.secondary
+            }
+        }
+
+        Grid {
+            id: grid
+            width: parent.width
+            columns: 2
+            columnSpacing: 12
+            rowSpacing: 12
+            Repeater {
+                model: page.model.interestOptions
+                Item {
+                    id: tile
+                    required property var modelData
+                    readonly property bool chosen: page.model.interests.indexOf(modelData.category) >= 0
+                    objectName: "interest_" + modelData.category
+                    width: (grid.width - grid.columnSpacing) / 2
+                    height: Math.max(96, tileColumn.implicitHeight + 32)
+                    opacity: tap.pressed ? 0.8 : 1
+
+                    Rectangle {
+                        anchors.fill: parent
+                        radius: 18
+                        color: tile.chosen ? Theme.accent : Theme.surface
+                        gradient: tile.chosen ? Theme.accentGradient : null
+                    }
+                    Column {
+                        id: tileColumn
+                        x: 16
+                        y: 16
+                        width: parent.width - 32
+                        spacing: 12
+                        Symbol {
+                            name: tile.modelData.icon
+                            size: Theme.fontSize("title2")
+                        }
+                        AppText {
+                            width: parent.width
+                            text: Theme.tr(tile.modelData.title)
+                            textStyle: "headline"
+                        }
+                    }
+
+                    Accessible.role: Accessible.CheckBox
+                    Accessible.checked: chosen
+                    Accessible.name: Theme.tr(modelData.title)
+                    TapHandler {
+                        id: tap
+                        onTapped: page.model.toggleInterest(tile.modelData.category)
+                    }
+                }
+            }
+        }
+    }
+}

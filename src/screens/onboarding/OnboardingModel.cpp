@@ -1,0 +1,199 @@
+#include "OnboardingModel.h"
+
+#include "EventLog.h"
+#include "Interests.h"
+#include "NotificationAuthorization.h"
+#include "PreferenceValue.h"
+#include "platform/Preferences.h"
+
+#include <algorithm>
+
+const QList<OnboardingModel::Showcase> &OnboardingModel::showcaseTable()
+{
+    static const QList<Showcase> table{
+        {QT_TRANSLATE_NOOP("Lumora", "Become an action figure"),
+         QT_TRANSLATE_NOOP("Lumora", "The viral toy-box trend, with your face, name and accessories."),
+         {QStringLiteral("ob_woman")}, QStringLiteral("ob_action_figure")},
+        {QT_TRANSLATE_NOOP("Lumora", "Anime film magic"),
+         QT_TRANSLATE_NOOP("Lumora", "Hand-painted, dreamy animation style in one tap."),
+         {QStringLiteral("ob_woman")}, QStringLiteral("ob_anime")},
+        {QT_TRANSLATE_NOOP("Lumora", "Become a superhero"),
+         QT_TRANSLATE_NOOP("Lumora", "Cinematic hero posters starring you."),
+         {QStringLiteral("ob_man")}, QStringLiteral("ob_superhero")},
+        {QT_TRANSLATE_NOOP("Lumora", "Bring old photos back"),
+         QT_TRANSLATE_NOOP("Lumora", "Remove scratches, fix fading and sharpen faces."),
+         {QStringLiteral("ob_old")}, QStringLiteral("ob_restored")},
+        {QT_TRANSLATE_NOOP("Lumora", "Meet your pet's human side"),
+         QT_TRANSLATE_NOOP("Lumora", "Plus figurines, chibi stickers, superheroes and more."),
+         {QStringLiteral("ob_pet")}, QStringLiteral("ob_pet_human")},
+        {QT_TRANSLATE_NOOP("Lumora", "Studio headshots, no studio"),
+         QT_TRANSLATE_NOOP("Lumora", "LinkedIn-ready portraits from a casual selfie."),
+         {QStringLiteral("ob_man")}, QStringLiteral("ob_headshot")},
+    };
+    return table;
+}
+
+const QList<OnboardingModel::InterestOption> &OnboardingModel::interestTable()
+{
+    static const QList<InterestOption> table{
+        {QStringLiteral("Trending"), QT_TRANSLATE_NOOP("Lumora", "Viral trends"), QStringLiteral("flame.fill")},
+        {QStringLiteral("Toys & Figures"), QT_TRANSLATE_NOOP("Lumora", "Toys & figures"), QStringLiteral("figure.stand")},
+        {QStringLiteral("Art Styles"), QT_TRANSLATE_NOOP("Lumora", "Art styles"), QStringLiteral("paintpalette.fill")},
+        {QStringLiteral("Portraits"), QT_TRANSLATE_NOOP("Lumora", "Portraits & headshots"),
+         QStringLiteral("person.crop.square.fill")},
+        {QStringLiteral("Couples & Family"), QT_TRANSLATE_NOOP("Lumora", "Family & pets"), QStringLiteral("pawprint.fill")},
+        {QStringLiteral("Photo Tools"), QT_TRANSLATE_NOOP("Lumora", "Fix & enhance photos"), QStringLiteral("wand.and.stars")},
+    };
+    return table;
+}
+
+OnboardingModel::OnboardingModel(QObject *parent) : QObject(parent)
+{
+    m_buttonTitle = buttonTitle();
+    const auto retitle = [this] {
+        const QString title = buttonTitle();
+        if (title == m_buttonTitle)
+            return;
+        m_buttonTitle = title;
+        emit buttonTitleChanged();
+    };
+    connect(this, &OnboardingModel::stepChanged, this, retitle);
+    connect(this, &OnboardingModel::interestsChanged, this, retitle);
+}
+
+QVariantList OnboardingModel::showcases() const
+{
+    QVariantList out;
+    for (const Showcase &s : showcaseTable()) {
+        out.append(QVariantMap{{QStringLiteral("title"), QString::fromUtf8(s.title)},
+                               {QStringLiteral("subtitle"), QString::fromUtf8(s.subtitle)},
+                               {QStringLiteral("before"), s.before},
+                               {QStringLiteral("after"), s.after}});
+    }
+    return out;
+}
+
+QVariantList OnboardingModel::interestOptions() const
+{
+    QVariantList out;
+    for (const InterestOption &o : interestTable()) {
+        out.append(QVariantMap{{QStringLiteral("category"), o.category},
+                               {QStringLiteral("title"), QString::fromUtf8(o.title)},
+                               {QStringLiteral("icon"), o.icon}});
+    }
+    return out;
+}
+
+QVariantList OnboardingModel::collageColumns() const
+{
+    return {
+        QStringList{QStringLiteral("ob_action_figure"), QStringLiteral("ob_anime"), QStringLiteral("ob_chibi")},
+        QStringList{QStringLiteral("ob_figurine"), QStringLiteral("ob_headshot"), QStringLiteral("ob_pixar")},
+        QStringList{QStringLiteral("ob_doll"), QStringLiteral("ob_superhero"), QStringLiteral("ob_yearbook")},
+    };
+}
+
+void OnboardingModel::setStep(int step)
+{
+    step = std::clamp(step, 0, notificationsPage());
+    if (m_step == step)
+        return;
+    m_step = step;
+    emit stepChanged();
+}
+
+QStringList OnboardingModel::interests() const
+{
+    QStringList list(m_interests.cbegin(), m_interests.cend());
+    std::sort(list.begin(), list.end());
+    return list;
+}
+
+QString OnboardingModel::buttonTitle() const
+{
+    if (m_step == 0)
+        return QStringLiteral(QT_TRANSLATE_NOOP("Lumora", "Let's go"));
+    if (m_step == interestsPage())
+        return m_interests.isEmpty() ? QStringLiteral(QT_TRANSLATE_NOOP("Lumora", "Skip"))
+                                     : QStringLiteral(QT_TRANSLATE_NOOP("Lumora", "Continue"));
+    if (m_step == notificationsPage())
+        return QStringLiteral(QT_TRANSLATE_NOOP("Lumora", "Turn on notifications"));
+    return QStringLiteral(QT_TRANSLATE_NOOP("Lumora", "Continue"));
+}
+
+void OnboardingModel::setEvents(QObject *events)
+{
+    if (m_events == events)
+        return;
+    m_events = events;
+    emit eventsChanged();
+}
+
+QObject *OnboardingModel::authorizationObject() const
+{
+    return m_authorization;
+}
+
+void OnboardingModel::setAuthorizationObject(QObject *authorization)
+{
+    auto *typed = qobject_cast<NotificationAuthorization *>(authorization);
+    if (m_authorization == typed)
+        return;
+    m_authorization = typed;
+    emit authorizationChanged();
+}
+
+void OnboardingModel::toggleInterest(const QString &category)
+{
+    if (!m_interests.remove(category))
+        m_interests.insert(category);
+    emit interestsChanged();
+}
+
+QString OnboardingModel::storedForm(const QSet<QString> &interests)
+{
+    QStringList list(interests.cbegin(), interests.cend());
+    std::sort(list.begin(), list.end());
+    return list.join(QLatin1Char('|'));
+}
+
+void OnboardingModel::advance()
+{
+    if (m_finishing)
+        return;
+    if (m_step == interestsPage())
+        storeInterests();
+    if (m_step == notificationsPage()) {
+        askForNotificationsThenFinish();
+        return;
+    }
+    setStep(m_step + 1);
+}
+
+void OnboardingModel::storeInterests()
+{
+    platform::Preferences::standard().setValue(QString(catalog::kInterestsKey), storedForm(m_interests));
+    // Views bound to the preference (the home screen's sections) follow at once.
+    PreferenceValue::reloadAll();
+    if (auto *log = qobject_cast<generation::EventLog *>(m_events.data()))
+        log->logOnboardingComplete(int(m_interests.size()));
+}
+
+void OnboardingModel::askForNotificationsThenFinish()
+{
+    m_finishing = true;
+    emit isFinishingChanged();
+    NotificationAuthorization &authorization =
+        m_authorization ? *m_authorization : NotificationAuthorization::desktop();
+    QPointer<OnboardingModel> self(this);
+    // Whatever the answer, and also when asking fails, the flow ends.
+    authorization.request(NotificationAuthorization::Alert | NotificationAuthorization::Badge
+                              | NotificationAuthorization::Sound,
+                          [self](NotificationAuthorization::Answer) {
+                              if (!self)
+                                  return;
+                              self->m_finishing = false;
+                              emit self->isFinishingChanged();
+                              emit self->finished();
+                          });
+}

@@ -1,0 +1,432 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Lumora
+import BrowseTest
+
+// The browsing screens inside the real root gate, with the app's stores and a lumora-server.
+TestCase {
+    id: testCase
+    name: "BrowseScreens"
+    width: 390
+    height: 844
+    visible: true // children get mouse events only in a visible test case
+    when: windowShown
+
+    Component {
+        id: rootComponent
+        RootView {
+            width: testCase.width
+            height: testCase.height
+        }
+    }
+    SignalSpy {
+        id: refreshed
+        target: CatalogStore
+        signalName: "refreshFinished"
+    }
+
+    function init() {
+        Rig.reset()
+    }
+
+    function makeRoot(onboarded) {
+        if (onboarded)
+            Rig.setOnboarded()
+        const root = createTemporaryObject(rootComponent, testCase)
+        verify(root)
+        waitForRendering(root)
+        return root
+    }
+    // Items of lazily built views (grids, pages) may take a frame to appear.
+    function child(parent, name) {
+        tryVerify(() => findChild(parent, name) !== null, 2000, name)
+        return findChild(parent, name)
+    }
+    function tapItem(item) {
+        verify(item)
+        wait(20) // positioners place their children before the next frame
+        const p = item.mapToItem(testCase, item.width / 2, item.height / 2)
+        mouseClick(testCase, p.x, p.y)
+    }
+    function tapNamed(parent, name) {
+        tapItem(child(parent, name))
+    }
+    // The first visible item under `parent` whose `text` is `text`.
+    function itemWithText(parent, text) {
+        const kids = parent.children || []
+        for (let i = 0; i < kids.length; ++i) {
+            if (kids[i].visible && kids[i].text === text)
+                return kids[i]
+            const found = itemWithText(kids[i], text)
+            if (found)
+                return found
+        }
+        return null
+    }
+    function refreshCatalog() {
+        refreshed.clear()
+        CatalogStore.startRefresh()
+        refreshed.wait(20000)
+    }
+    function page(root, name) {
+        const loader = child(root, name)
+        tryVerify(() => loader.item !== null)
+        return loader.item
+    }
+    // The dialog's button with `title` (the dialog lives in the window's overlay).
+    function dialogButton(dialog, title) {
+        const card = child(dialog, "dialogCard")
+        tryVerify(() => dialog.phase === "shown")
+        const button = itemWithText(card, title)
+        verify(button, title)
+        return button
+    }
+
+    // ---- first run
+
+    function test_firstRunOnboardingStoresInterestsAndOrdersTheHome() {
+        const root = makeRoot(false)
+        const cover = child(root, "onboardingCover")
+        verify(cover.visible)
+        const onboarding = cover.item
+        const pager = child(onboarding, "pager")
+        const button = child(onboarding, "onboardingButton")
+        const model = onboarding.model
+
+        const settle = step => tryVerify(() => !pager.contentItem.moving && pager.currentIndex === step
+                                          && Math.abs(pager.contentItem.contentX - pager.contentItem.originX
+                                                      - step * pager.width) < 1)
+        compare(button.text, "Let's go")
+        tapItem(button)
+        settle(1)
+        for (let step = 1; step <= 6; ++step) {
+            compare(button.text, "Continue")
+            compare(child(onboarding, "capsule_" + step).filled, true)
+            compare(child(onboarding, "capsule_" + (step + 1)).filled, false)
+            tapItem(button)
+            settle(step + 1)
+        }
+        compare(model.step, model.interestsPage)
+        compare(button.text, "Skip")
+        tapNamed(onboarding, "interest_Portraits")
+        tapNamed(onboarding, "interest_Art Styles")
+        compare(button.text, "Continue")
+        compare(Rig.storedInterests(), undefined) // nothing stored before the button
+        tapItem(button)
+        compare(Rig.storedInterests(), "Art Styles|Portraits")
+        compare(Rig.onboardingReports().slice(-1), [2])
+        settle(model.notificationsPage)
+        compare(button.text, "Turn on notifications")
+
+        // The home under the cover already follows the stored interests.
+        const home = page(root, "homePage")
+        compare(home.sections[0].category, "Art Styles")
+        compare(home.sections[1].category, "Portraits")
+        const artStyles = child(home, "section_Art Styles")
+        const portraits = child(home, "section_Portraits")
+        const fun = child(home, "section_Fun")
+        verify(artStyles.y < portraits.y && portraits.y < fun.y)
+
+        // Asking for permission (refused or granted, the desktop has no prompt) ends the flow.
+        tapItem(button)
+        tryCompare(cover, "visible", false, 5000)
+        verify(child(root, "tabBar").visible)
+        tapNamed(root, "tab_tools")
+        compare(Router.tab, Router.Tools)
+        const tools = page(root, "toolsPage")
+        verify(child(root, "toolsPage").visible)
+        verify(child(tools, "tool_enhance").visible)
+    }
+
+    function test_skippingInterestsStoresTheEmptyString() {
+        const root = makeRoot(false)
+        const onboarding = child(root, "onboardingCover").item
+        onboarding.model.step = onboarding.model.interestsPage
+        tryVerify(() => !child(onboarding, "pager").contentItem.moving)
+        const button = child(onboarding, "onboardingButton")
+        compare(button.text, "Skip")
+        const reports = Rig.onboardingReports().length
+        tapItem(button)
+        compare(Rig.storedInterests(), "")
+        compare(Rig.onboardingReports().length, reports + 1)
+        compare(Rig.onboardingReports().slice(-1), [0])
+        compare(onboarding.model.step, onboarding.model.notificationsPage)
+    }
+
+    // ---- notices
+
+    function test_noticesAfterARefresh_data() {
+        const build = Rig.buildNumber()
+        return [
+            { tag: "maintenance", maintenance: true, minimum: 0, title: "We'll be right back" },
+            { tag: "update required", maintenance: false, minimum: build + 1, title: "Update available" },
+            { tag: "both: maintenance wins", maintenance: true, minimum: build + 1, title: "We'll be right back" },
+        ]
+    }
+    function test_noticesAfterARefresh(data) {
+        const root = makeRoot(true)
+        const notice = child(root, "blockingNotice")
+        verify(!notice.visible)
+        verify(Rig.setServerSwitches(data.maintenance, data.minimum))
+        verify(!notice.visible) // nothing changes until the catalog is refreshed
+        refreshCatalog()
+        verify(notice.visible)
+        compare(child(notice, "noticeTitle").text, data.title)
+
+        verify(Rig.setServerSwitches(false, 0))
+        refreshCatalog()
+        verify(!notice.visible)
+    }
+
+    // ---- home
+
+    // A link for a template the catalog does not have yet waits; the refresh that brings the
+    // template opens it, replacing what was pushed on the home tab.
+    function test_linkWaitsForTheCatalog() {
+        const root = makeRoot(true)
+        const id = Rig.serverOnlyTemplateId()
+        verify(id !== "")
+        const home = page(root, "homePage")
+        const stack = child(home, "homeStack")
+        // Something else open on the home tab, then the gallery tab in front.
+        tapItem(itemWithText(child(home, "trendingList"), CatalogStore.trending[0].localizedTitle))
+        tryCompare(stack, "depth", 2)
+        tryVerify(() => !stack.busy)
+        Router.tab = Router.Gallery
+
+        LumoraApp.openURL("lumora://template/" + id)
+        compare(Router.tab, Router.Home)
+        compare(Router.pendingTemplateID, id)
+        compare(stack.depth, 2)
+        compare(stack.currentItem.initial.id, CatalogStore.trending[0].id)
+
+        refreshCatalog()
+        tryCompare(Router, "pendingTemplateID", "")
+        tryVerify(() => !stack.busy)
+        compare(stack.depth, 2)
+        compare(stack.currentItem.initial.id, id)
+    }
+
+    function test_unknownPendingTemplateStaysPending() {
+        const root = makeRoot(true)
+        const home = page(root, "homePage")
+        Router.handleURL("lumora://template/no-such-template")
+        refreshCatalog()
+        compare(Router.pendingTemplateID, "no-such-template")
+        compare(child(home, "homeStack").depth, 1)
+    }
+
+    function test_eventCarousel_data() {
+        const withTemplate = { id: "e1", title: "Collectibles", templateId: "action-figure", ctaTitle: "Make mine" }
+        const plain = { id: "e2", title: "Fresh styles" }
+        return [
+            { tag: "one event: no dots", events: [withTemplate], dots: false, button: "Make mine", opens: "action-figure" },
+            { tag: "two events: dots", events: [withTemplate, plain], dots: true, button: "Make mine", opens: "action-figure" },
+            { tag: "no template: no button, no action", events: [plain], dots: false, button: "", opens: "" },
+        ]
+    }
+    function test_eventCarousel(data) {
+        const root = makeRoot(true)
+        const home = page(root, "homePage")
+        Rig.setEvents(data.events)
+        const carousel = child(home, "eventCarousel")
+        verify(carousel.visible)
+        compare(child(carousel, "pageDots").visible, data.dots)
+        const first = child(carousel, "eventPage_0")
+        const button = child(first, "eventButton")
+        compare(button.visible, data.button !== "")
+        if (data.button !== "")
+            compare(child(first, "eventButtonLabel").text, data.button)
+        tapNamed(first, "eventBanner")
+        const stack = child(home, "homeStack")
+        if (data.opens === "") {
+            wait(100)
+            compare(stack.depth, 1)
+        } else {
+            tryCompare(stack, "depth", 2)
+            compare(stack.currentItem.initial.id, data.opens)
+        }
+    }
+
+    Component {
+        id: homeComponent
+        HomeView {
+            width: testCase.width
+            height: testCase.height
+        }
+    }
+    Component {
+        id: toolsComponent
+        ToolsView {
+            width: testCase.width
+            height: testCase.height
+        }
+    }
+
+    // A catalog without any template (the resource catalog missing, nothing refreshed yet).
+    function test_emptyCatalogShowsOnlyTheBar() {
+        const empty = Rig.emptyCatalogStore()
+        const home = createTemporaryObject(homeComponent, testCase, { catalog: empty })
+        waitForRendering(home)
+        compare(child(home, "eventCarousel").visible, false)
+        compare(child(home, "trendingRow").visible, false)
+        compare(home.sections.length, 0)
+        verify(child(home, "settingsButton").visible)
+        const tools = createTemporaryObject(toolsComponent, testCase, { catalog: empty })
+        compare(child(tools, "toolsGrid").children.length, 1) // the repeater alone
+    }
+
+    function test_toolTileOpensItsTemplate() {
+        const root = makeRoot(true)
+        tapNamed(root, "tab_tools")
+        const tools = page(root, "toolsPage")
+        const tile = child(tools, "tool_colorize")
+        compare(child(tile, "toolSymbol").name, "drop.fill")
+        // A one-line subtitle still reserves two lines.
+        const subtitle = child(tile, "toolSubtitle")
+        verify(subtitle.height >= 2 * subtitle.font.pixelSize)
+        tapItem(tile)
+        const stack = child(tools, "toolsStack")
+        tryCompare(stack, "depth", 2)
+        compare(stack.currentItem.initial.id, "colorize")
+    }
+
+    // ---- gallery
+
+    function test_readyNotificationSelectsTheGallery() {
+        const root = makeRoot(true)
+        compare(Router.tab, Router.Home)
+        Rig.generateWhileAway("a lighthouse at dusk")
+        tryVerify(() => Rig.notificationCount() > 0, 60000)
+        compare(Rig.notificationUserInfo(0).route, "gallery")
+        Rig.comeBack()
+        Rig.tapNotification(0)
+        compare(Router.tab, Router.Gallery)
+        const gallery = page(root, "galleryPage")
+        verify(child(root, "galleryPage").visible)
+        compare(gallery.model.count, 1)
+        const cell = child(gallery, "cell_0")
+        tryVerify(() => child(cell, "thumbnail").loaded, 10000)
+    }
+
+    function test_emptyGalleryAndFavorites() {
+        const root = makeRoot(true)
+        Router.tab = Router.Gallery
+        const gallery = page(root, "galleryPage")
+        compare(child(gallery, "emptyState").title, "Nothing here yet")
+        verify(!child(gallery, "selectButton").visible)
+        tapNamed(gallery, "favoritesButton")
+        compare(child(gallery, "emptyState").title, "No favorites yet")
+        compare(child(gallery, "favoritesButton").symbol, "heart.fill")
+
+        const ids = Rig.addCreations(3)
+        compare(child(gallery, "emptyState").visible, true) // none is a favourite
+        Rig.toggleFavorite(ids[1])
+        compare(gallery.model.count, 1)
+        const cell = child(gallery, "cell_0")
+        verify(child(cell, "favoriteMark").visible)
+        tapNamed(gallery, "favoritesButton")
+        compare(gallery.model.count, 3)
+        verify(child(gallery, "selectButton").visible)
+        verify(!child(child(gallery, "cell_0"), "favoriteMark").visible)
+        verify(child(child(gallery, "cell_1"), "favoriteMark").visible)
+    }
+
+    function test_selectAndDeleteThree() {
+        const ids = Rig.addCreations(5)
+        const root = makeRoot(true)
+        Router.tab = Router.Gallery
+        const gallery = page(root, "galleryPage")
+        const model = gallery.model
+        compare(model.count, 5)
+        tryVerify(() => child(child(gallery, "cell_4"), "thumbnail").loaded, 10000)
+
+        tapNamed(gallery, "selectButton")
+        verify(model.isSelecting)
+        const deleteButton = child(gallery, "deleteButton")
+        verify(!deleteButton.isEnabled)
+        for (const row of [0, 2, 4])
+            tapNamed(gallery, "cell_" + row)
+        compare(model.selectedCount, 3)
+        compare(deleteButton.text, "Delete (3)")
+        verify(child(child(gallery, "cell_2"), "selectionMark").name === "checkmark.circle.fill")
+        compare(child(child(gallery, "cell_2"), "thumbnail").opacity, 0.75)
+
+        tapItem(deleteButton)
+        const dialog = child(gallery, "deleteDialog")
+        tryVerify(() => dialog.isPresented)
+        compare(dialog.title, "Delete 3 image(s)?")
+        tapItem(dialogButton(dialog, "Delete"))
+        tryCompare(model, "count", 2, 3000)
+        const kept = [ids[1], ids[3]]
+        compare(Rig.creationIds(), kept)
+        compare(Rig.indexIds(), kept)
+        for (const row of [0, 2, 4])
+            verify(!Rig.fileExists(ids[row]))
+        verify(!model.isSelecting)
+        compare(model.selectedCount, 0)
+        verify(child(gallery, "selectButton").visible)
+    }
+
+    function test_cancelClearsTheSelection() {
+        Rig.addCreations(2)
+        const root = makeRoot(true)
+        Router.tab = Router.Gallery
+        const gallery = page(root, "galleryPage")
+        tapNamed(gallery, "selectButton")
+        tapNamed(gallery, "cell_0")
+        tapNamed(gallery, "cell_1")
+        compare(child(gallery, "deleteButton").text, "Delete (2)")
+        tapNamed(gallery, "cancelButton")
+        verify(!gallery.model.isSelecting)
+        tapNamed(gallery, "selectButton")
+        compare(gallery.model.selectedCount, 0)
+        verify(!child(gallery, "deleteButton").isEnabled)
+        // A cancelled delete keeps everything.
+        tapNamed(gallery, "cell_1")
+        tapNamed(gallery, "deleteButton")
+        const dialog = child(gallery, "deleteDialog")
+        tapItem(dialogButton(dialog, "Cancel"))
+        tryVerify(() => !dialog.isPresented)
+        wait(500)
+        compare(gallery.model.count, 2)
+        verify(gallery.model.isSelecting)
+    }
+
+    // ---- settings
+
+    function test_settingsCopyNotice() {
+        const root = makeRoot(true)
+        const home = page(root, "homePage")
+        tapNamed(home, "settingsButton")
+        const sheet = child(home, "settingsSheet")
+        tryVerify(() => sheet.opened)
+        const settings = sheet.contentItem.item
+        verify(settings)
+        const full = Rig.supportIdentifier()
+        compare(child(settings, "supportValue").text, full.substring(0, 8) + "\u2026")
+        compare(child(settings, "versionValue").text, settings.model.version)
+        verify(settings.model.version !== "")
+
+        const dialog = child(settings, "noticeDialog")
+        for (let round = 0; round < 2; ++round) {
+            Rig.setClipboardText("")
+            tapNamed(settings, "supportRow")
+            compare(Rig.clipboardText(), full)
+            tryVerify(() => dialog.phase === "shown")
+            compare(dialog.title, "Support ID copied.")
+            tapItem(dialogButton(dialog, "OK"))
+            tryVerify(() => !dialog.isPresented)
+            compare(settings.message, undefined)
+        }
+        // The version row is no button.
+        tapNamed(settings, "versionRow")
+        wait(100)
+        verify(!dialog.isPresented)
+
+        tapNamed(settings, "doneButton")
+        tryVerify(() => !sheet.visible)
+        verify(!home.showSettings)
+    }
+}
