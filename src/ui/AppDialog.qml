@@ -115,7 +115,8 @@ Item {
 
     T.Popup {
         id: cover
-        parent: T.Overlay.overlay
+        // The whole window; popups draw above everything else whatever their parent.
+        parent: dialog.Window.contentItem
         x: 0
         y: 0
         width: parent ? parent.width : 0
@@ -125,7 +126,8 @@ Item {
         modal: true
         dim: false
         closePolicy: T.Popup.NoAutoClose
-        visible: dialog.presented
+        // A popup can only open once the dialog is in a window (a flag already set at creation waits for it).
+        visible: dialog.presented && parent !== null
         background: null
 
         contentItem: Item {

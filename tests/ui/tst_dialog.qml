@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Window
 import QtTest
 import Lumora
 
@@ -51,7 +52,9 @@ TestCase {
         return null
     }
     function button(title) {
-        const root = test.Window.window.contentItem
+        return findButton(test.Window.window.contentItem, title)
+    }
+    function findButton(root, title) {
         for (const b of buttons(root)) {
             if (b.text === title && b.visible)
                 return b
@@ -196,5 +199,24 @@ TestCase {
         mouseClick(button("OK"))
         tryCompare(dialog, "phase", "hidden", 1000)
         compare(dialog.isPresented, false)
+    }
+
+    // A screen built with its flag already set, in a window that is shown afterwards.
+    Component {
+        id: earlyWindow
+        Window {
+            width: 390
+            height: 844
+            property alias dialog: early
+            AppDialog { id: early; title: "Early"; isPresented: true; actions: [ DialogAction { title: "Got it" } ] }
+        }
+    }
+
+    function test_flagAlreadySetBeforeTheWindowIsShown() {
+        const window = createTemporaryObject(earlyWindow, test)
+        const dialog = window.dialog
+        window.visible = true
+        tryVerify(() => findButton(window.contentItem, "Got it") !== null)
+        tryCompare(dialog, "phase", "shown")
     }
 }
