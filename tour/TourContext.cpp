@@ -1,5 +1,7 @@
 #include "TourContext.h"
 
+#include "ResourceCatalog.h"
+
 #include <utility>
 
 TourContext::TourContext(QString serverUrl, QString pictureBase, QString fixturesDir, QString state, QObject *parent)
@@ -29,4 +31,12 @@ QUrl TourContext::resource(const QString &path) const
 QUrl TourContext::missingPicture() const
 {
     return QUrl(m_pictureBase + QStringLiteral("/missing.png"));
+}
+
+QVariantList TourContext::resourceTemplates() const
+{
+    QVariantList out;
+    for (const Template &t : catalog::resourceTemplates())
+        out.append(QVariant::fromValue(t));
+    return out;
 }

@@ -4,6 +4,7 @@
 #include <QQmlEngine>
 #include <QString>
 #include <QUrl>
+#include <QVariantList>
 
 class TourContext : public QObject {
     Q_OBJECT
@@ -24,6 +25,8 @@ public:
     Q_INVOKABLE QUrl pictureFile(const QString &name) const;
     // An HTTP URL for a file under the repository's resources/ folder.
     Q_INVOKABLE QUrl resource(const QString &path) const;
+    // The templates of the app's resource catalog, as the catalog store hands them to QML.
+    Q_INVOKABLE QVariantList resourceTemplates() const;
     // An HTTP URL that always answers 404.
     Q_INVOKABLE QUrl missingPicture() const;
 
