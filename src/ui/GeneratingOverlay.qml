@@ -3,7 +3,8 @@ import Lumora
 
 // Covers its parent while a generation runs: dimming, spinner, a status line that moves on every
 // 4 seconds, and a note on the waiting time. It only shows; the owning screen decides when it is
-// there, and it swallows every tap meant for the content beneath.
+// there, and it swallows every tap meant for the content beneath. It fills its parent: to cover
+// the bars too, give it the window's content as parent (`parent: Window.contentItem`).
 Rectangle {
     id: overlay
     readonly property var messages: ["Reading your photo…", "Mixing the magic…", "Painting the details…", "Almost there…"]
