@@ -344,7 +344,7 @@
     </message>
     <message>
         <source>Portraits &amp; headshots</source>
-        <translation>Porträts &amp; Bewerbungsfotos</translation>
+        <translation>Porträts &amp; Profilbilder</translation>
     </message>
     <message>
         <source>Privacy Policy</source>

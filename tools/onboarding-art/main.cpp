@@ -797,8 +797,8 @@ QImage actionFigure()
         p.drawRoundedRect(QRectF(30, 30, W - 60, 110), 18, 18);
         caption(p, QRectF(30, 34, W - 60, 70), QStringLiteral("ACTION HERO"), 52, QColor(0xFF, 0xD1, 0x3B), QFont::Black, 2);
         caption(p, QRectF(30, 96, W - 60, 34), QStringLiteral("COLLECTOR'S EDITION · AGES 4+"), 18, Qt::white, QFont::Bold, 1.5);
-        // The figure in its blister.
-        const QRectF bubble(40, 165, 360, 600);
+        // The figure in its blister, in the middle like the person it was made from.
+        const QRectF bubble(70, 160, W - 140, 500);
         p.setBrush(QColor(255, 255, 255, 40));
         p.setPen(QPen(QColor(255, 255, 255, 160), 4));
         p.drawRoundedRect(bubble, 40, 40);
@@ -807,21 +807,21 @@ QImage actionFigure()
         Look l = woman();
         l.shading = Shading::Soft;
         l.bodyScale = 0.8;
-        drawPerson(p, l, QPointF(bubble.center().x(), 380), 0.72);
+        drawPerson(p, l, QPointF(W / 2, 345), 0.66);
         p.restore();
-        // Accessories.
+        // Accessories in their own compartments below.
         const QStringList items{QStringLiteral("☕"), QStringLiteral("📱"), QStringLiteral("🎧")};
         for (int i = 0; i < items.size(); ++i) {
-            const QRectF slot(420, 175 + i * 200, 145, 180);
+            const QRectF slot(95 + i * 145, 675, 120, 100);
             p.setBrush(QColor(255, 255, 255, 40));
             p.setPen(QPen(QColor(255, 255, 255, 160), 4));
-            p.drawRoundedRect(slot, 30, 30);
-            emoji(p, slot.center(), items.at(i), 90);
+            p.drawRoundedRect(slot, 26, 26);
+            emoji(p, slot.center(), items.at(i), 70);
         }
         // Shine on the plastic.
         p.setPen(QPen(QColor(255, 255, 255, 140), 8, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(75, 220), QPointF(75, 360));
-        p.drawLine(QPointF(95, 200), QPointF(135, 200));
+        p.drawLine(QPointF(105, 215), QPointF(105, 355));
+        p.drawLine(QPointF(125, 195), QPointF(165, 195));
     });
 }
 

@@ -114,10 +114,12 @@ Item {
                 anchors.bottom: parent.bottom
                 x: 4
                 width: parent.width - 4
-                // Three equal columns with 4 points between them and around them.
-                readonly property real side: Math.max(10, (parent.width - 16) / 3)
-                cellWidth: side + 4
-                cellHeight: side + 4
+                // Three equal columns with 4 points between them and around them: each cell is a
+                // third of the width less the left margin, its square 4 points smaller. A hair
+                // under the third, or rounding can leave the grid room for two columns only.
+                readonly property real side: Math.max(10, cellWidth - 4)
+                cellWidth: width / 3 - 0.01
+                cellHeight: cellWidth
                 topMargin: 4
                 bottomMargin: 4
                 cacheBuffer: Math.round(cellHeight * 2)

@@ -13,6 +13,7 @@ Item {
     property var catalog: CatalogStore
     property bool showSettings: false
     readonly property alias stack: stack
+    readonly property alias settingsSheet: settingsSheet
     readonly property bool refreshing: refresher.running
 
     // The sections follow the stored interests too: the onboarding writes them while this

@@ -91,12 +91,10 @@ Item {
             height: 36
             radius: 18
             color: Qt.rgba(0, 0, 0, 0.5)
-            border.width: 2.5
-            border.color: "white"
             Symbol {
                 anchors.centerIn: parent
                 name: "arrow.left.and.right"
-                size: 18
+                size: 20
                 color: "white"
             }
         }

@@ -46,17 +46,20 @@ Rectangle {
             textStyle: "subheadline"
             weight: Font.Bold
         }
-        AppText {
-            id: subtitle
-            objectName: "toolSubtitle"
+        Item {
+            // Two lines, also for a one-line subtitle.
             width: parent.width
-            height: metrics.height * 2
-            text: tile.tool ? tile.tool.localizedSubtitle : ""
-            textStyle: "caption"
-            color: Theme.secondary
-            maximumLineCount: 2
-            elide: Text.ElideRight
-            verticalAlignment: Text.AlignTop
+            height: metrics.lineSpacing * 2
+            AppText {
+                id: subtitle
+                objectName: "toolSubtitle"
+                width: parent.width
+                text: tile.tool ? tile.tool.localizedSubtitle : ""
+                textStyle: "caption"
+                color: Theme.secondary
+                maximumLineCount: 2
+                elide: Text.ElideRight
+            }
             FontMetrics {
                 id: metrics
                 font: subtitle.font

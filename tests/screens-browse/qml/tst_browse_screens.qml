@@ -285,7 +285,8 @@ TestCase {
         compare(child(tile, "toolSymbol").name, "drop.fill")
         // A one-line subtitle still reserves two lines.
         const subtitle = child(tile, "toolSubtitle")
-        verify(subtitle.height >= 2 * subtitle.font.pixelSize)
+        verify(subtitle.parent.height >= 2 * subtitle.font.pixelSize)
+        compare(tile.height, child(tools, "tool_enhance").height)
         tapItem(tile)
         const stack = child(tools, "toolsStack")
         tryCompare(stack, "depth", 2)
@@ -341,6 +342,14 @@ TestCase {
         const model = gallery.model
         compare(model.count, 5)
         tryVerify(() => child(child(gallery, "cell_4"), "thumbnail").loaded, 10000)
+        // Three columns, 4 points apart and from the edges.
+        const cells = [0, 1, 2, 3].map(row => child(gallery, "cell_" + row))
+        compare(cells[2].y, cells[0].y)
+        verify(cells[3].y > cells[0].y)
+        const square = child(cells[0], "thumbnail")
+        const left = square.mapToItem(gallery, 0, 0).x
+        const right = child(cells[2], "thumbnail").mapToItem(gallery, square.width, 0).x
+        verify(Math.abs(left - 4) <= 1 && Math.abs(gallery.width - right - 4) <= 1.5)
 
         tapNamed(gallery, "selectButton")
         verify(model.isSelecting)

@@ -1,0 +1,192 @@
+// Set-up for the browsing screens' states (onboarding-, home-, tools-, gallery-, settings-,
+// notice-): the app's real object graph (made once, like the app does), the catalog refreshed
+// from the tour's lumora-server, a gallery filled with the demo pictures, the switches and
+// preferences each state needs, and the language: a state whose name ends in "-de" is shot in
+// German, catalog texts included. State pages reach a little helper as `BrowseTour`.
+#include "TourSetup.h"
+
+#include "CatalogStore.h"
+#include "GalleryStore.h"
+#include "Localization.h"
+#include "LumoraApp.h"
+#include "PreferenceValue.h"
+#include "Router.h"
+#include "ThumbnailCache.h"
+#include "platform/Preferences.h"
+
+#include <QCoreApplication>
+#include <QCoroTask>
+#include <QDir>
+#include <QFile>
+#include <QQmlEngine>
+#include <QTranslator>
+
+namespace {
+
+class BrowseTour : public QObject {
+    Q_OBJECT
+    // A catalog store without templates (the resource catalog missing, nothing refreshed).
+    Q_PROPERTY(QObject *emptyCatalog READ emptyCatalog CONSTANT)
+    Q_PROPERTY(QStringList creationIds READ creationIds CONSTANT)
+
+public:
+    using QObject::QObject;
+
+    QObject *emptyCatalog()
+    {
+        if (!m_empty)
+            m_empty = new CatalogStore(QList<Template>(), nullptr, this);
+        return m_empty;
+    }
+    QStringList creationIds() const
+    {
+        QStringList ids;
+        for (const Creation &c : LumoraApp::instance()->gallery().creations())
+            ids << c.idText();
+        return ids;
+    }
+
+private:
+    CatalogStore *m_empty = nullptr;
+};
+
+LumoraApp &app()
+{
+    if (!LumoraApp::instance()) {
+        // Made once for the whole tour, like the app's own: every state shares it.
+        static LumoraApp *const made = [] {
+            auto *lumora = new LumoraApp(qApp);
+            lumora->exposeToQml();
+            return lumora;
+        }();
+        Q_UNUSED(made);
+    }
+    static const bool helper = [] {
+        qmlRegisterSingletonInstance("LumoraBrowseTour", 1, 0, "BrowseTour", new BrowseTour(qApp));
+        return true;
+    }();
+    Q_UNUSED(helper);
+    return *LumoraApp::instance();
+}
+
+QTranslator *&installedGerman()
+{
+    static QTranslator *german = nullptr;
+    return german;
+}
+
+void setLanguage(const QString &state)
+{
+    QTranslator *&german = installedGerman();
+    if (german) {
+        QCoreApplication::removeTranslator(german);
+        delete german;
+        german = nullptr;
+    }
+    const bool wantGerman = state.endsWith(QLatin1String("-de"));
+    catalog::setLanguageCodeOverride(wantGerman ? std::optional<QString>(QStringLiteral("de")) : std::nullopt);
+    if (wantGerman) {
+        german = new QTranslator(qApp);
+        if (german->load(QStringLiteral("lumora_de"), QStringLiteral(":/i18n")))
+            QCoreApplication::installTranslator(german);
+    }
+}
+
+void refreshCatalogOnce(LumoraApp &lumora)
+{
+    static bool refreshed = false;
+    if (refreshed || qEnvironmentVariableIsEmpty("LUMORA_TOUR_SERVER"))
+        return;
+    refreshed = true;
+    QCoro::waitFor(lumora.catalog().refresh());
+}
+
+bool &noticeShown()
+{
+    static bool shown = false;
+    return shown;
+}
+
+void switchesOff(LumoraApp &lumora)
+{
+    if (noticeShown() && lumora.hasCatalog())
+        lumora.catalog().applyConfig(AppConfig());
+    noticeShown() = false;
+}
+
+// The demo covers as creations, a few of them favourites.
+void fillGallery(LumoraApp &lumora, bool filled)
+{
+    GalleryStore &gallery = lumora.gallery();
+    const int wanted = filled ? 14 : 0;
+    if (gallery.creations().size() == wanted)
+        return;
+    const QList<Creation> old = gallery.creations();
+    for (const Creation &c : old)
+        gallery.deleteCreation(c);
+    if (!filled)
+        return;
+    const QDir media(QStringLiteral(LUMORA_SOURCE_DIR "/resources/media"));
+    const QStringList covers = media.entryList({QStringLiteral("cover-*.jpg")}, QDir::Files, QDir::Name);
+    for (int i = 0; i < wanted && i < covers.size(); ++i) {
+        QFile file(media.filePath(covers.at(i * 2 % covers.size())));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const Creation c = gallery.add(file.readAll(), covers.at(i).mid(6).chopped(4));
+        if (i % 5 == 1)
+            gallery.toggleFavorite(c.id);
+    }
+    ThumbnailCache::shared().waitForIdle();
+}
+
+void prepare(QQmlEngine &, const QString &state)
+{
+    LumoraApp &lumora = app();
+    setLanguage(state);
+    auto &prefs = platform::Preferences::standard();
+    const bool onboarding = state.startsWith(QLatin1String("onboarding"));
+    prefs.setValue(QStringLiteral("didOnboard"), !onboarding);
+    if (onboarding)
+        prefs.remove(QStringLiteral("interests"));
+    PreferenceValue::reloadAll();
+    Router::shared()->setPendingTemplateID(QString());
+    Router::shared()->setTab(state.startsWith(QLatin1String("tools")) ? Router::Tools
+                             : state.startsWith(QLatin1String("gallery")) ? Router::Gallery
+                                                                          : Router::Home);
+    refreshCatalogOnce(lumora);
+    switchesOff(lumora);
+    if (state.startsWith(QLatin1String("notice-"))) {
+        AppConfig config;
+        if (state.startsWith(QLatin1String("notice-maintenance")))
+            config.maintenance = true;
+        else
+            config.minIosBuild = lumora.catalog().buildNumber() + 1;
+        lumora.catalog().applyConfig(config);
+        noticeShown() = true;
+    }
+    if (state.startsWith(QLatin1String("gallery")))
+        fillGallery(lumora, !state.startsWith(QLatin1String("gallery-empty")));
+}
+
+const bool registered = [] {
+    for (const char *prefix : {"onboarding", "home-", "tools", "gallery-", "settings", "notice-"})
+        tour::registerSetup(QString::fromLatin1(prefix), prepare);
+    // A notice must not outlive its own states: everybody else's start with the switches off
+    // and in English.
+    tour::registerSetup(QString(), [](QQmlEngine &, const QString &state) {
+        if (!LumoraApp::instance())
+            return;
+        for (const char *prefix : {"onboarding", "home-", "tools", "gallery-", "settings", "notice-"}) {
+            if (state.startsWith(QLatin1String(prefix)))
+                return;
+        }
+        switchesOff(*LumoraApp::instance());
+        if (installedGerman())
+            setLanguage(QString());
+    });
+    return true;
+}();
+
+}
+
+#include "BrowseSetup.moc"
