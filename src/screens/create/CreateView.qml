@@ -1,13 +1,223 @@
 import QtQuick
+import QtQuick.Controls
 import Lumora
 
-// Placeholder until the screen itself lands.
-Rectangle {
-    color: Theme.background
-    AppText {
-        anchors.centerIn: parent
-        text: Theme.tr("Create")
-        textStyle: "title2"
-        weight: Font.Bold
+// The root of the create tab, with its own navigation stack: three free-form modes (text to
+// image, restyle, face swap while the remote switch allows it), their inputs, and Create. The
+// inputs live as long as the tab and are shared by the modes.
+Item {
+    id: view
+    readonly property alias model: create
+    readonly property alias stack: stack
+
+    CreateModel {
+        id: create
+        objectName: "createModel"
+        catalog: CatalogStore
+        generator: Generator
+        onResultChanged: if (result !== null) stack.push(resultComponent, { creation: result })
+    }
+    Component {
+        id: resultComponent
+        ResultView {
+            // Going back clears the result.
+            StackView.onRemoved: create.clearResult()
+        }
+    }
+
+    StackView {
+        id: stack
+        objectName: "createStack"
+        anchors.fill: parent
+        initialItem: rootPage
+    }
+
+    Component {
+        id: rootPage
+        Item {
+            id: page
+            objectName: "createPage"
+
+            Rectangle {
+                anchors.fill: parent
+                color: Theme.background
+            }
+
+            // "Create" as a large title that moves into the bar once scrolled away.
+            ScreenBar {
+                id: bar
+                objectName: "createBar"
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.top: parent.top
+                title: Theme.tr("Create")
+                titleShown: scroller.contentY > largeTitle.height
+            }
+
+            Flickable {
+                id: scroller
+                objectName: "createScroll"
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.top: bar.bottom
+                anchors.bottom: parent.bottom
+                contentWidth: width
+                contentHeight: content.implicitHeight + 32
+                clip: true
+                ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+                // Scrolling puts the keyboard away.
+                onMovementStarted: scroller.forceActiveFocus()
+
+                Column {
+                    id: content
+                    x: 16
+                    width: scroller.width - 32
+                    spacing: 20
+
+                    AppText {
+                        id: largeTitle
+                        objectName: "largeTitle"
+                        text: Theme.tr("Create")
+                        textStyle: "largeTitle"
+                        weight: Font.Bold
+                    }
+
+                    SegmentedControl {
+                        objectName: "modePicker"
+                        width: parent.width
+                        options: create.offeredModes
+                        title: function(mode) { return create.modeTitle(mode) }
+                        selection: create.mode
+                        onActivated: mode => create.mode = mode
+                    }
+
+                    Column {
+                        objectName: "textInputs"
+                        visible: create.mode === CreateModel.Text
+                        width: parent.width
+                        spacing: 16
+                        PromptField {
+                            objectName: "textPrompt"
+                            width: parent.width
+                            minLines: 3
+                            maxLines: 6
+                            text: create.prompt
+                            placeholder: Theme.tr(create.promptPlaceholder)
+                            onTextEdited: value => create.prompt = value
+                        }
+                        AppText { text: Theme.tr("Style"); textStyle: "headline" }
+                        ChipPicker {
+                            objectName: "textStyles"
+                            width: parent.width
+                            options: create.styleNames
+                            selection: create.style
+                            onActivated: value => create.style = value
+                        }
+                        AppText { text: Theme.tr("Aspect ratio"); textStyle: "headline" }
+                        ChipPicker {
+                            objectName: "ratios"
+                            width: parent.width
+                            options: create.aspectRatios
+                            selection: create.ratio
+                            onActivated: value => create.ratio = value
+                        }
+                    }
+
+                    Column {
+                        objectName: "restyleInputs"
+                        visible: create.mode === CreateModel.Restyle
+                        width: parent.width
+                        spacing: 16
+                        PhotoSlot {
+                            objectName: "restylePhoto"
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            width: Math.min(220, parent.width)
+                            label: "Your photo"
+                            image: create.photo
+                            onImageChosen: picture => create.photo = picture
+                        }
+                        PromptField {
+                            objectName: "restylePrompt"
+                            width: parent.width
+                            minLines: 3
+                            maxLines: 6
+                            text: create.prompt
+                            placeholder: Theme.tr(create.promptPlaceholder)
+                            onTextEdited: value => create.prompt = value
+                        }
+                        AppText { text: Theme.tr("Style"); textStyle: "headline" }
+                        ChipPicker {
+                            objectName: "restyleStyles"
+                            width: parent.width
+                            options: create.styleNames
+                            selection: create.style
+                            onActivated: value => create.style = value
+                        }
+                    }
+
+                    Row {
+                        id: faceRow
+                        objectName: "faceSwapInputs"
+                        visible: create.mode === CreateModel.FaceSwap
+                        width: parent.width
+                        spacing: 12
+                        readonly property real slotWidth: (width - arrow.width - 2 * spacing) / 2
+                        PhotoSlot {
+                            objectName: "targetPhoto"
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: faceRow.slotWidth
+                            label: "Target photo"
+                            image: create.target
+                            onImageChosen: picture => create.target = picture
+                        }
+                        Symbol {
+                            id: arrow
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: "arrow.left"
+                            size: Theme.fontSize("title2")
+                            color: Theme.secondary
+                        }
+                        PhotoSlot {
+                            objectName: "facePhoto"
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: faceRow.slotWidth
+                            label: "Your face"
+                            image: create.face
+                            onImageChosen: picture => create.face = picture
+                        }
+                    }
+
+                    PrimaryButton {
+                        objectName: "createButton"
+                        width: parent.width
+                        symbol: "sparkles"
+                        text: "Create"
+                        isEnabled: create.canCreate
+                        enabled: create.canCreate
+                        onClicked: create.create()
+                    }
+                }
+            }
+
+            GeneratingOverlay {
+                objectName: "generatingOverlay"
+                visible: Generator.isRunning
+            }
+        }
+    }
+
+    AppDialog {
+        objectName: "failureDialog"
+        title: "Couldn't create image"
+        message: create.errorMessage !== null ? create.errorMessage : ""
+        icon: "exclamationmark.triangle.fill"
+        isPresented: Presence.isPresent(create.errorMessage)
+        onDismissRequested: create.clearErrorMessage()
+        actions: [okAction]
+    }
+    DialogAction {
+        id: okAction
+        title: "OK"
+        role: DialogAction.Cancel
     }
 }

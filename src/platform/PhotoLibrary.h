@@ -1,0 +1,74 @@
+#pragma once
+// The user's photo library, for adding pictures only. Both the authorisation answer and
+// the result of a write may arrive on any thread; callers hop to their own.
+// Desktop: the library is the user's Pictures folder, subfolder "Lumora".
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <functional>
+
+namespace platform {
+
+class PhotoLibrary : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Authorization { NotDetermined, Restricted, Denied, Authorized, Limited };
+    Q_ENUM(Authorization)
+
+    using QObject::QObject;
+    ~PhotoLibrary() override = default;
+
+    // Add-only authorisation; the system asks the user the first time.
+    virtual void requestAddAuthorization(std::function<void(Authorization)> done) = 0;
+    // Adds one picture (encoded PNG or JPEG bytes) as a new asset.
+    virtual void addPicture(const QByteArray &encoded, std::function<void(bool ok)> done) = 0;
+
+    static PhotoLibrary &shared();
+    // Installs `library` (not owned) as shared(); nullptr restores the desktop form.
+    static void setShared(PhotoLibrary *library);
+};
+
+class DesktopPhotoLibrary final : public PhotoLibrary
+{
+    Q_OBJECT
+public:
+    // An empty folder means Pictures/Lumora in the user's home.
+    explicit DesktopPhotoLibrary(QString folder = {}, QObject *parent = nullptr);
+    static QString defaultFolder();
+    QString folder() const { return m_folder; }
+
+    void requestAddAuthorization(std::function<void(Authorization)> done) override;
+    void addPicture(const QByteArray &encoded, std::function<void(bool ok)> done) override;
+
+    // Writes `encoded` into `folder` under a new name ("Lumora <date> <time>.png", numbered
+    // when taken); the path written, or empty when that failed. Never replaces a file.
+    static QString writeInto(const QString &folder, const QByteArray &encoded);
+
+private:
+    QString m_folder;
+};
+
+// Test double: a settable answer, optionally failing writes; keeps what was added.
+class TestPhotoLibrary final : public PhotoLibrary
+{
+    Q_OBJECT
+public:
+    using PhotoLibrary::PhotoLibrary;
+    void requestAddAuthorization(std::function<void(Authorization)> done) override;
+    void addPicture(const QByteArray &encoded, std::function<void(bool ok)> done) override;
+
+    void setAuthorization(Authorization authorization) { m_authorization = authorization; }
+    void setFailing(bool failing) { m_failing = failing; }
+    const QList<QByteArray> &added() const { return m_added; }
+    int authorizationRequests() const { return m_requests; }
+
+private:
+    Authorization m_authorization = Authorization::Authorized;
+    bool m_failing = false;
+    QList<QByteArray> m_added;
+    int m_requests = 0;
+};
+
+} // namespace platform

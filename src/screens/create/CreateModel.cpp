@@ -1,0 +1,291 @@
+#include "CreateModel.h"
+
+#include "CatalogStore.h"
+#include "Generator.h"
+#include "ScreenRun.h"
+
+namespace {
+bool blankOfSpacesAndTabs(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c != QLatin1Char(' ') && c != QLatin1Char('\t'))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+CreateModel::CreateModel(QObject *parent)
+    : QObject(parent)
+{
+    for (auto signal : {&CreateModel::modeChanged, &CreateModel::promptChanged, &CreateModel::styleChanged,
+                        &CreateModel::photosChanged})
+        connect(this, signal, this, &CreateModel::readinessChanged);
+}
+
+// --- Rules ---
+
+QString CreateModel::modeTitle(int mode)
+{
+    switch (mode) {
+    case Text:
+        return QStringLiteral(QT_TRANSLATE_NOOP("Lumora", "Text to Image"));
+    case Restyle:
+        return QStringLiteral(QT_TRANSLATE_NOOP("Lumora", "Restyle"));
+    case FaceSwap:
+        return QStringLiteral(QT_TRANSLATE_NOOP("Lumora", "Face Swap"));
+    }
+    return {};
+}
+
+QList<CreateModel::Mode> CreateModel::offeredModes(bool faceSwapEnabled)
+{
+    if (faceSwapEnabled)
+        return {Text, Restyle, FaceSwap};
+    return {Text, Restyle};
+}
+
+const QList<std::pair<QString, QString>> &CreateModel::styles()
+{
+    static const QList<std::pair<QString, QString>> table = {
+        {QStringLiteral(QT_TRANSLATE_NOOP("Lumora", "None")), QString()},
+        {QStringLiteral(QT_TRANSLATE_NOOP("Lumora", "Photo")),
+         QStringLiteral("ultra realistic photograph, natural light, 35mm, high detail")},
+        {QStringLiteral(QT_TRANSLATE_NOOP("Lumora", "Anime")),
+         QStringLiteral("anime illustration, crisp line art, vibrant cel shading")},
+        {QStringLiteral(QT_TRANSLATE_NOOP("Lumora", "3D")),
+         QStringLiteral("3D animated movie style render, soft global illumination")},
+        {QStringLiteral(QT_TRANSLATE_NOOP("Lumora", "Watercolor")),
+         QStringLiteral("delicate watercolor painting, soft washes, paper texture")},
+        {QStringLiteral(QT_TRANSLATE_NOOP("Lumora", "Cyberpunk")),
+         QStringLiteral("cyberpunk, neon lights, rainy night city, cinematic")},
+        {QStringLiteral(QT_TRANSLATE_NOOP("Lumora", "Fantasy")),
+         QStringLiteral("epic fantasy concept art, dramatic lighting, highly detailed")},
+        {QStringLiteral(QT_TRANSLATE_NOOP("Lumora", "Oil Painting")),
+         QStringLiteral("classical oil painting, visible brush strokes")},
+    };
+    return table;
+}
+
+QStringList CreateModel::styleNames()
+{
+    QStringList names;
+    for (const auto &entry : styles())
+        names.append(entry.first);
+    return names;
+}
+
+QString CreateModel::styleText(const QString &style)
+{
+    for (const auto &entry : styles()) {
+        if (entry.first == style)
+            return entry.second;
+    }
+    return {};
+}
+
+QStringList CreateModel::aspectRatios()
+{
+    return {QStringLiteral("1:1"), QStringLiteral("3:4"), QStringLiteral("4:3"), QStringLiteral("9:16"),
+            QStringLiteral("16:9")};
+}
+
+QString CreateModel::fullPrompt(const QString &prompt, const QString &style)
+{
+    QStringList parts;
+    const QString trimmed = prompt.trimmed();
+    if (!trimmed.isEmpty())
+        parts.append(trimmed);
+    const QString appended = styleText(style);
+    if (!appended.isEmpty())
+        parts.append(appended);
+    return parts.join(QStringLiteral(", "));
+}
+
+bool CreateModel::canCreate(const Inputs &inputs)
+{
+    switch (inputs.mode) {
+    case Text:
+        // A style alone is not enough; a line break is text here.
+        return !blankOfSpacesAndTabs(inputs.prompt);
+    case Restyle:
+        return !inputs.photo.isNull() && !fullPrompt(inputs.prompt, inputs.style).isEmpty();
+    case FaceSwap:
+        return !inputs.target.isNull() && !inputs.face.isNull();
+    }
+    return false;
+}
+
+std::optional<GenerationRequest> CreateModel::buildRequest(const Inputs &inputs)
+{
+    switch (inputs.mode) {
+    case Text:
+        return GenerationRequest::textToImage(fullPrompt(inputs.prompt, inputs.style), inputs.ratio);
+    case Restyle:
+        if (inputs.photo.isNull())
+            return std::nullopt;
+        return GenerationRequest::restyle(Picture::fromImage(inputs.photo), fullPrompt(inputs.prompt, inputs.style));
+    case FaceSwap:
+        if (inputs.target.isNull() || inputs.face.isNull())
+            return std::nullopt;
+        return GenerationRequest::faceSwap(Picture::fromImage(inputs.target), Picture::fromImage(inputs.face));
+    }
+    return std::nullopt;
+}
+
+// --- State ---
+
+QObject *CreateModel::catalog() const
+{
+    return m_catalog;
+}
+
+void CreateModel::setCatalog(QObject *catalog)
+{
+    auto *store = qobject_cast<CatalogStore *>(catalog);
+    if (store == m_catalog)
+        return;
+    if (m_catalog)
+        disconnect(m_catalog, nullptr, this, nullptr);
+    m_catalog = store;
+    if (store)
+        connect(store, &CatalogStore::faceSwapEnabledChanged, this, &CreateModel::faceSwapSwitchChanged);
+    emit catalogChanged();
+    faceSwapSwitchChanged();
+}
+
+QObject *CreateModel::generator() const
+{
+    return m_generator;
+}
+
+void CreateModel::setGenerator(QObject *generator)
+{
+    auto *g = qobject_cast<generation::Generator *>(generator);
+    if (g == m_generator)
+        return;
+    m_generator = g;
+    emit generatorChanged();
+}
+
+bool CreateModel::faceSwapEnabled() const
+{
+    return m_catalog && m_catalog->faceSwapEnabled();
+}
+
+void CreateModel::faceSwapSwitchChanged()
+{
+    // Switched off while selected: back to text to image. The face swap photos stay.
+    if (!faceSwapEnabled() && m_inputs.mode == FaceSwap)
+        setMode(Text);
+    emit offeredModesChanged();
+}
+
+void CreateModel::setMode(Mode mode)
+{
+    if (m_inputs.mode == mode)
+        return;
+    m_inputs.mode = mode;
+    emit modeChanged();
+}
+
+QVariantList CreateModel::offeredModesForQml() const
+{
+    QVariantList list;
+    for (Mode mode : offeredModes(faceSwapEnabled()))
+        list.append(int(mode));
+    return list;
+}
+
+void CreateModel::setPrompt(const QString &prompt)
+{
+    if (m_inputs.prompt == prompt)
+        return;
+    m_inputs.prompt = prompt;
+    emit promptChanged();
+}
+
+void CreateModel::setStyle(const QString &style)
+{
+    if (m_inputs.style == style)
+        return;
+    m_inputs.style = style;
+    emit styleChanged();
+}
+
+void CreateModel::setRatio(const QString &ratio)
+{
+    if (m_inputs.ratio == ratio)
+        return;
+    m_inputs.ratio = ratio;
+    emit ratioChanged();
+}
+
+QVariant CreateModel::imageForQml(const QImage &image)
+{
+    return image.isNull() ? QVariant::fromValue(nullptr) : QVariant::fromValue(image);
+}
+
+void CreateModel::setImage(QImage &slot, const QVariant &value)
+{
+    const QImage image = value.metaType() == QMetaType::fromType<QImage>() ? value.value<QImage>() : QImage();
+    if (slot.isNull() && image.isNull())
+        return;
+    slot = image;
+    emit photosChanged();
+}
+
+QString CreateModel::promptPlaceholder() const
+{
+    return m_inputs.mode == Restyle ? QStringLiteral(QT_TRANSLATE_NOOP("Lumora", "Describe the new look…"))
+                                    : QStringLiteral(QT_TRANSLATE_NOOP("Lumora", "Describe what you want to see…"));
+}
+
+QVariant CreateModel::resultForQml() const
+{
+    return m_result ? QVariant::fromValue(*m_result) : QVariant::fromValue(nullptr);
+}
+
+QVariant CreateModel::errorMessageForQml() const
+{
+    return m_errorMessage ? QVariant(*m_errorMessage) : QVariant::fromValue(nullptr);
+}
+
+void CreateModel::setResult(const std::optional<Creation> &result)
+{
+    if (m_result == result)
+        return;
+    m_result = result;
+    emit resultChanged();
+}
+
+void CreateModel::setErrorMessage(const std::optional<QString> &message)
+{
+    if (m_errorMessage == message)
+        return;
+    m_errorMessage = message;
+    emit errorMessageChanged();
+}
+
+void CreateModel::create()
+{
+    if (!canCreate() || !m_generator)
+        return;
+    std::optional<GenerationRequest> request = buildRequest(m_inputs);
+    if (!request)
+        return;
+    QPointer<CreateModel> self(this);
+    screens::runGeneration(
+        this, m_generator, std::move(*request), [self](const Creation &creation) { self->setResult(creation); },
+        [self](const QString &message) { self->setErrorMessage(message); });
+}
+
+void CreateModel::clearResult()
+{
+    setResult(std::nullopt);
+}
+
+void CreateModel::clearErrorMessage()
+{
+    setErrorMessage(std::nullopt);
+}

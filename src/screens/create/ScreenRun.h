@@ -1,0 +1,35 @@
+#pragma once
+// How a creation screen runs a request: one task on the main thread that awaits the
+// generator and hands the outcome back to the screen, if the screen is still there.
+#include "Generator.h"
+
+#include <QCoroTask>
+#include <QPointer>
+#include <functional>
+
+namespace screens {
+
+// Calls `succeeded` with the new creation or `failed` with the error's user-facing
+// description; neither runs when `owner` has gone away meanwhile.
+inline QCoro::Task<> runGeneration(QPointer<QObject> owner, QPointer<generation::Generator> generator,
+                                   GenerationRequest request, std::function<void(const Creation &)> succeeded,
+                                   std::function<void(const QString &)> failed)
+{
+    if (!generator)
+        co_return;
+    std::optional<Creation> creation;
+    QString failure;
+    try {
+        creation = co_await generator->run(std::move(request));
+    } catch (...) {
+        failure = generation::Generator::userDescription(std::current_exception());
+    }
+    if (!owner)
+        co_return;
+    if (creation)
+        succeeded(*creation);
+    else
+        failed(failure);
+}
+
+} // namespace screens

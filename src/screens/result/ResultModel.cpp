@@ -1,0 +1,288 @@
+#include "ResultModel.h"
+
+#include "GalleryStore.h"
+#include "GenerationRequest.h"
+#include "Generator.h"
+#include "PhotoSlotLoader.h"
+#include "ScreenRun.h"
+#include "platform/PhotoLibrary.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QImageReader>
+#include <QtConcurrent>
+
+using platform::PhotoLibrary;
+
+namespace {
+// Runs `work` on the main thread, whatever thread the platform answered on.
+template<typename Work>
+void onMainThread(Work work)
+{
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(work), Qt::QueuedConnection);
+}
+} // namespace
+
+ResultModel::ResultModel(QObject *parent)
+    : QObject(parent)
+{
+}
+
+Creation ResultModel::current(const Creation &creation, const QList<Creation> &creations)
+{
+    for (const Creation &c : creations) {
+        if (c.id == creation.id)
+            return c;
+    }
+    return creation;
+}
+
+std::optional<QByteArray> ResultModel::readPicture(const QString &path)
+{
+    if (path.isEmpty())
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray bytes = file.readAll();
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    if (!reader.canRead() || !reader.size().isValid())
+        return std::nullopt;
+    return bytes;
+}
+
+QString ResultModel::savedText()
+{
+    return QStringLiteral(QT_TRANSLATE_NOOP("Lumora", "Saved to Photos ✓"));
+}
+
+QString ResultModel::saveFailedText()
+{
+    return QStringLiteral(QT_TRANSLATE_NOOP("Lumora", "Couldn't save the image."));
+}
+
+QString ResultModel::accessDeniedText()
+{
+    return QStringLiteral(QT_TRANSLATE_NOOP("Lumora", "Allow photo access in Settings to save images."));
+}
+
+QVariant ResultModel::creationForQml() const
+{
+    return m_creation ? QVariant::fromValue(*m_creation) : QVariant();
+}
+
+void ResultModel::setCreation(const QVariant &value)
+{
+    if (value.metaType() != QMetaType::fromType<Creation>()) {
+        qWarning("ResultModel: creation must be a Creation");
+        return;
+    }
+    setCreation(value.value<Creation>());
+}
+
+void ResultModel::setCreation(const Creation &creation)
+{
+    if (m_creation == creation)
+        return;
+    m_creation = creation;
+    emit creationChanged();
+    updateCurrent();
+}
+
+QObject *ResultModel::gallery() const
+{
+    return m_gallery;
+}
+
+void ResultModel::setGallery(QObject *gallery)
+{
+    auto *store = qobject_cast<GalleryStore *>(gallery);
+    if (store == m_gallery)
+        return;
+    if (m_gallery)
+        disconnect(m_gallery, nullptr, this, nullptr);
+    m_gallery = store;
+    if (store)
+        connect(store, &GalleryStore::creationsChanged, this, &ResultModel::creationsChanged);
+    emit galleryChanged();
+    updateCurrent();
+}
+
+QObject *ResultModel::generator() const
+{
+    return m_generator;
+}
+
+void ResultModel::setGenerator(QObject *generator)
+{
+    auto *g = qobject_cast<generation::Generator *>(generator);
+    if (g == m_generator)
+        return;
+    m_generator = g;
+    emit generatorChanged();
+}
+
+void ResultModel::creationsChanged()
+{
+    updateCurrent();
+}
+
+void ResultModel::updateCurrent()
+{
+    if (!m_creation)
+        return;
+    const Creation next = m_gallery ? current(*m_creation, m_gallery->creations()) : *m_creation;
+    const bool changed = next != m_current;
+    m_current = next;
+    if (changed)
+        emit currentChanged();
+    // The picture follows the file: another file, or this one gone, means reading again.
+    const QString path = picturePath();
+    if (path != m_picturePath || (!m_picture.isNull() && !QFileInfo::exists(path)) || (m_picture.isNull() && !pictureLoading()))
+        loadPicture();
+}
+
+QString ResultModel::picturePath() const
+{
+    if (!m_creation || !m_gallery)
+        return {};
+    return m_gallery->filePath(m_current);
+}
+
+void ResultModel::loadPicture()
+{
+    const QString path = picturePath();
+    m_picturePath = path;
+    const quint64 generation = ++m_pictureGeneration;
+    ++m_pictureLoads;
+    emit pictureChanged();
+    auto *watcher = new QFutureWatcher<QImage>(this);
+    connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, generation] {
+        const QImage image = watcher->result();
+        watcher->deleteLater();
+        --m_pictureLoads;
+        // Only the newest read counts.
+        if (generation == m_pictureGeneration)
+            m_picture = image;
+        emit pictureChanged();
+    });
+    watcher->setFuture(QtConcurrent::run([path] {
+        return path.isEmpty() ? QImage() : PhotoSlotLoader::decode(path, kDisplayMaxSide);
+    }));
+}
+
+QVariant ResultModel::currentForQml() const
+{
+    return m_creation ? QVariant::fromValue(m_current) : QVariant();
+}
+
+QVariant ResultModel::pictureForQml() const
+{
+    return m_picture.isNull() ? QVariant::fromValue(nullptr) : QVariant::fromValue(m_picture);
+}
+
+QVariant ResultModel::enhancedForQml() const
+{
+    return m_enhanced ? QVariant::fromValue(*m_enhanced) : QVariant::fromValue(nullptr);
+}
+
+QVariant ResultModel::saveMessageForQml() const
+{
+    return m_saveMessage ? QVariant(*m_saveMessage) : QVariant::fromValue(nullptr);
+}
+
+void ResultModel::setSaveMessage(const std::optional<QString> &message)
+{
+    if (m_saveMessage == message)
+        return;
+    m_saveMessage = message;
+    emit saveMessageChanged();
+}
+
+void ResultModel::setEnhanced(const std::optional<Creation> &creation)
+{
+    if (m_enhanced == creation)
+        return;
+    m_enhanced = creation;
+    emit enhancedChanged();
+}
+
+void ResultModel::save()
+{
+    const std::optional<QByteArray> bytes = readPicture(picturePath());
+    if (!bytes)
+        return;
+    QPointer<ResultModel> self(this);
+    PhotoLibrary &library = PhotoLibrary::shared();
+    library.requestAddAuthorization([self, &library, bytes = *bytes](PhotoLibrary::Authorization answer) {
+        onMainThread([self, &library, bytes, answer] {
+            if (!self)
+                return;
+            if (answer != PhotoLibrary::Authorization::Authorized && answer != PhotoLibrary::Authorization::Limited) {
+                self->setSaveMessage(accessDeniedText());
+                emit self->saveFinished();
+                return;
+            }
+            library.addPicture(bytes, [self](bool ok) {
+                onMainThread([self, ok] {
+                    if (!self)
+                        return;
+                    self->setSaveMessage(ok ? savedText() : saveFailedText());
+                    emit self->saveFinished();
+                });
+            });
+        });
+    });
+}
+
+QVariantList ResultModel::shareItems() const
+{
+    const QString path = picturePath();
+    QImageReader reader(path);
+    if (path.isEmpty() || !reader.canRead())
+        return {};
+    return {QUrl::fromLocalFile(path)};
+}
+
+void ResultModel::toggleFavorite()
+{
+    if (m_gallery && m_creation)
+        m_gallery->toggleFavorite(m_current.id);
+}
+
+void ResultModel::enhance()
+{
+    if (!m_generator)
+        return;
+    const std::optional<QByteArray> bytes = readPicture(picturePath());
+    if (!bytes)
+        return;
+    QPointer<ResultModel> self(this);
+    screens::runGeneration(
+        this, m_generator, GenerationRequest::enhance(Picture::fromEncoded(*bytes)),
+        [self](const Creation &creation) { self->setEnhanced(creation); },
+        [self](const QString &message) { self->setSaveMessage(message); });
+}
+
+void ResultModel::deleteCurrent()
+{
+    if (!m_gallery || !m_creation)
+        return;
+    m_gallery->deleteCreation(m_current);
+    emit dismissRequested();
+}
+
+void ResultModel::clearEnhanced()
+{
+    setEnhanced(std::nullopt);
+}
+
+void ResultModel::clearSaveMessage()
+{
+    setSaveMessage(std::nullopt);
+}

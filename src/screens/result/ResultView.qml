@@ -1,0 +1,190 @@
+import QtQuick
+import QtQuick.Controls
+import Lumora
+
+// One creation, full width, with what can be done with it: save to the photo library, share,
+// favourite, enhance (pushes a new result screen) and delete (with confirmation). Pushed onto a
+// StackView with `creation` (a Creation).
+Item {
+    id: page
+    property var creation
+    readonly property alias model: result
+    property bool showShare: false
+    property bool confirmDelete: false
+
+    ResultModel {
+        id: result
+        objectName: "resultModel"
+        creation: page.creation
+        gallery: GalleryStore
+        generator: Generator
+        onEnhancedChanged: if (enhanced !== null) page.showEnhanced(enhanced)
+        onDismissRequested: page.dismiss()
+    }
+
+    function dismiss() {
+        const stack = StackView.view
+        if (stack && StackView.index > 0)
+            stack.pop(stack.get(StackView.index - 1))
+    }
+    // The enhanced picture gets a result screen of its own (by URL: a type cannot hold itself).
+    function showEnhanced(creation) {
+        const stack = StackView.view
+        if (stack)
+            stack.push(Qt.resolvedUrl("ResultView.qml"), { creation: creation })
+    }
+    // Back on top: whatever was pushed from here is gone.
+    StackView.onActivated: result.clearEnhanced()
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.background
+    }
+
+    ScreenBar {
+        id: bar
+        objectName: "resultBar"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        title: result.title
+        showsBack: page.StackView.view !== null && page.StackView.index > 0
+        onBack: page.StackView.view.pop()
+
+        Symbol {
+            objectName: "deleteButton"
+            name: "trash"
+            size: 20
+            color: Theme.destructive
+            Accessible.role: Accessible.Button
+            Accessible.name: Theme.tr("Delete")
+            MouseArea {
+                anchors.fill: parent
+                anchors.margins: -10
+                onClicked: page.confirmDelete = true
+            }
+        }
+    }
+
+    Flickable {
+        id: scroller
+        objectName: "resultScroll"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: bar.bottom
+        anchors.bottom: parent.bottom
+        contentWidth: width
+        // The content, its padding, and 90 points to scroll past at the bottom.
+        contentHeight: content.implicitHeight + 32 + 90
+        clip: true
+        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+
+        Column {
+            id: content
+            x: 16
+            y: 16
+            width: scroller.width - 32
+            spacing: 20
+
+            PhotoSlotPicture {
+                objectName: "resultPicture"
+                width: parent.width
+                // Fitted to the width with its aspect ratio kept; nothing when the file cannot be read.
+                height: hasImage ? width * imageSize.height / imageSize.width : 0
+                visible: hasImage
+                image: result.picture
+                fillMode: PhotoSlotPicture.Fit
+                radius: 20
+            }
+
+            Row {
+                id: tiles
+                width: parent.width
+                spacing: 12
+                readonly property real tileWidth: (width - 3 * spacing) / 4
+
+                ActionTile {
+                    objectName: "saveTile"
+                    width: tiles.tileWidth
+                    symbol: "square.and.arrow.down"
+                    title: "Save"
+                    onClicked: result.save()
+                }
+                ActionTile {
+                    objectName: "shareTile"
+                    width: tiles.tileWidth
+                    symbol: "square.and.arrow.up"
+                    title: "Share"
+                    onClicked: page.showShare = true
+                }
+                ActionTile {
+                    objectName: "favoriteTile"
+                    width: tiles.tileWidth
+                    symbol: result.isFavorite ? "heart.fill" : "heart"
+                    title: result.isFavorite ? "Saved" : "Favorite"
+                    onClicked: result.toggleFavorite()
+                }
+                ActionTile {
+                    objectName: "enhanceTile"
+                    width: tiles.tileWidth
+                    symbol: "wand.and.stars"
+                    title: "Enhance"
+                    onClicked: result.enhance()
+                }
+            }
+        }
+    }
+
+    GeneratingOverlay {
+        objectName: "generatingOverlay"
+        visible: Generator.isRunning
+    }
+
+    onShowShareChanged: {
+        if (showShare) {
+            share.items = result.shareItems()
+            share.open()
+        }
+    }
+    ShareSheet {
+        id: share
+        objectName: "shareSheet"
+        // The medium detent: about half the window.
+        height: parent ? Math.max(implicitHeight, parent.height / 2) : implicitHeight
+        onClosed: page.showShare = false
+    }
+
+    AppDialog {
+        objectName: "deleteDialog"
+        title: "Delete this image?"
+        message: "It will be removed from your gallery. Copies saved to Photos stay."
+        icon: "trash.fill"
+        isPresented: page.confirmDelete
+        onDismissRequested: page.confirmDelete = false
+        actions: [deleteAction, cancelAction]
+    }
+    DialogAction {
+        id: deleteAction
+        title: "Delete"
+        role: DialogAction.Destructive
+        onTriggered: result.deleteCurrent()
+    }
+    DialogAction {
+        id: cancelAction
+        title: "Cancel"
+        role: DialogAction.Cancel
+    }
+
+    AppDialog {
+        objectName: "noticeDialog"
+        title: result.saveMessage !== null ? result.saveMessage : ""
+        isPresented: Presence.isPresent(result.saveMessage)
+        onDismissRequested: result.clearSaveMessage()
+        actions: [okAction]
+    }
+    DialogAction {
+        id: okAction
+        title: "OK"
+        role: DialogAction.Cancel
+    }
+}

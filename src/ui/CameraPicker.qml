@@ -1,0 +1,156 @@
+import QtQuick
+import QtQuick.Templates as T
+import QtMultimedia
+import Lumora
+
+// The camera, full screen over everything, on the front camera when the device has one. A shot
+// hands its picture to `picked` (null when the capture brought none) and closes; "Cancel" closes
+// and leaves the slot as it was. The owner removes the picker on `dismiss`.
+T.Popup {
+    id: picker
+    signal picked(var image)
+    signal dismiss()
+
+    // The selfie camera when one reports itself as such, else the default input.
+    function chooseDevice() {
+        const inputs = devices.videoInputs
+        for (let i = 0; i < inputs.length; ++i) {
+            if (inputs[i].position === CameraDevice.FrontFace)
+                return inputs[i]
+        }
+        return devices.defaultVideoInput
+    }
+    property bool finished: false
+    function finish() {
+        if (finished)
+            return
+        finished = true
+        close()
+    }
+
+    parent: T.Overlay.overlay
+    x: 0
+    y: 0
+    width: parent ? parent.width : 0
+    height: parent ? parent.height : 0
+    padding: 0
+    modal: true
+    dim: false
+    closePolicy: T.Popup.CloseOnEscape
+    background: Rectangle { color: "black" }
+    Component.onCompleted: open()
+    onClosed: dismiss()
+
+    MediaDevices { id: devices }
+
+    contentItem: Item {
+        // The capture pipeline exists only while there is a camera to feed it: without one the
+        // multimedia backend has nothing to open, and creating it anyway is fragile.
+        Loader {
+            id: pipeline
+            objectName: "cameraPipeline"
+            anchors.fill: parent
+            active: devices.videoInputs.length > 0
+            sourceComponent: Item {
+                readonly property bool ready: capture.readyForCapture
+                function shoot() { capture.capture() }
+
+                CaptureSession {
+                    camera: Camera {
+                        id: camera
+                        cameraDevice: picker.chooseDevice()
+                        active: picker.visible && !picker.finished
+                    }
+                    imageCapture: ImageCapture {
+                        id: capture
+                        onImageCaptured: (requestId, preview) => {
+                            picker.picked(preview)
+                            picker.finish()
+                        }
+                        onErrorOccurred: (requestId, error, message) => picker.finish()
+                    }
+                    videoOutput: viewfinder
+                }
+                VideoOutput {
+                    id: viewfinder
+                    anchors.fill: parent
+                    fillMode: VideoOutput.PreserveAspectCrop
+                    // A selfie preview reads like a mirror.
+                    transform: Scale {
+                        origin.x: viewfinder.width / 2
+                        xScale: camera.cameraDevice.position === CameraDevice.FrontFace ? -1 : 1
+                    }
+                }
+                AppText {
+                    anchors.centerIn: parent
+                    width: parent.width - 64
+                    horizontalAlignment: Text.AlignHCenter
+                    visible: camera.error !== Camera.NoError
+                    text: camera.errorString
+                    color: Theme.secondary
+                }
+            }
+        }
+
+        AppText {
+            anchors.centerIn: parent
+            visible: !pipeline.active
+            text: Theme.tr("No camera found")
+            color: Theme.secondary
+        }
+
+        Rectangle {
+            id: controls
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            height: 140
+            color: Qt.rgba(0, 0, 0, 0.5)
+
+            AppText {
+                objectName: "cameraCancel"
+                anchors.left: parent.left
+                anchors.leftMargin: 24
+                anchors.verticalCenter: shutter.verticalCenter
+                text: Theme.tr("Cancel")
+                textStyle: "body"
+                MouseArea {
+                    anchors.fill: parent
+                    anchors.margins: -12
+                    onClicked: picker.finish()
+                }
+            }
+
+            // The shutter: a white disc in a white ring.
+            Rectangle {
+                id: shutter
+                objectName: "cameraShutter"
+                anchors.horizontalCenter: parent.horizontalCenter
+                anchors.top: parent.top
+                anchors.topMargin: 28
+                width: 72
+                height: 72
+                radius: 36
+                color: "transparent"
+                border.color: "white"
+                border.width: 4
+                readonly property bool ready: pipeline.item !== null && pipeline.item.ready
+                opacity: ready ? 1 : 0.4
+                Rectangle {
+                    anchors.centerIn: parent
+                    width: 58
+                    height: 58
+                    radius: 29
+                    color: "white"
+                    scale: shutterArea.pressed ? 0.9 : 1
+                }
+                MouseArea {
+                    id: shutterArea
+                    anchors.fill: parent
+                    enabled: shutter.ready
+                    onClicked: pipeline.item.shoot()
+                }
+            }
+        }
+    }
+}
