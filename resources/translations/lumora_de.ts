@@ -119,6 +119,10 @@
         <translation>Kamerazugriff ist aus</translation>
     </message>
     <message>
+        <source>No camera found</source>
+        <translation>Keine Kamera gefunden</translation>
+    </message>
+    <message>
         <source>Cancel</source>
         <translation>Abbrechen</translation>
     </message>
