@@ -92,6 +92,7 @@ TestCase {
     // --- Template detail ---
 
     function test_templateRunFromPhotosToResultAndGallery() {
+        const opensBefore = Rig.templateOpens("neon-night")
         const stack = openTemplate("neon-night")
         const view = stack.currentItem
         const detail = view.model
@@ -99,7 +100,7 @@ TestCase {
         compare(button.text, "Add a photo")
         verify(!button.enabled)
         const opens = Rig.templateOpens("neon-night")
-        verify(opens >= 1)
+        compare(opens, opensBefore + 1)
 
         child(view, "photoSlot0").libraryPicked(Rig.fixture("chelsea.png"))
         tryVerify(() => isSet(detail.photos[0]))
