@@ -516,7 +516,7 @@
     </message>
     <message>
         <source>🔥 Hot</source>
-        <translation>🔥 Angesagt</translation>
+        <translation>🔥 Heiß</translation>
     </message>
     <message>
         <source>🔥 Trending now</source>

@@ -160,8 +160,11 @@ void ThumbnailCache::forget(const QString &picturePath)
         QFile::remove(m_directory + QLatin1Char('/') + key + QStringLiteral(".jpg"));
 }
 
-QFuture<QImage> ThumbnailCache::load(const QString &picturePath)
+QFuture<QImage> ThumbnailCache::load(const QString &picturePath, bool onScreen)
 {
+    // Two bands of priorities, each in request order.
+    constexpr int kOnScreenBand = 1 << 30;
+    const int order = m_order.fetch_add(1, std::memory_order_relaxed) % kOnScreenBand;
     auto promise = std::make_shared<QPromise<QImage>>();
     QFuture<QImage> future = promise->future();
     promise->start();
@@ -171,7 +174,7 @@ QFuture<QImage> ThumbnailCache::load(const QString &picturePath)
                 promise->addResult(thumbnail(picturePath));
             promise->finish();
         },
-        m_order.fetch_add(1, std::memory_order_relaxed));
+        onScreen ? kOnScreenBand + order : order);
     return future;
 }
 

@@ -43,9 +43,10 @@ public:
     QImage cachedInMemory(const QString &picturePath) const;
     // The thumbnail, from memory, the disk cache, or decoded and stored; a null image when the
     // picture cannot be read. Runs on a pool thread; cancelling the future before it starts
-    // skips the work. Later requests run before earlier ones still waiting: the cells on
-    // screen now matter more than those scrolled past.
-    QFuture<QImage> load(const QString &picturePath);
+    // skips the work. Requests for cells on screen go before those for cells just outside it,
+    // and among each, later requests before earlier ones still waiting: the cells on screen now
+    // matter more than those scrolled past.
+    QFuture<QImage> load(const QString &picturePath, bool onScreen = true);
     // Prepares the thumbnail of a newly filed picture in the background.
     void prefill(const QString &picturePath);
     // Prefills every creation the store files from now on, and drops the entry of a creation

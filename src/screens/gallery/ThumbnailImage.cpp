@@ -29,7 +29,23 @@ void ThumbnailImage::setSource(const QUrl &source)
 void ThumbnailImage::componentComplete()
 {
     QQuickItem::componentComplete();
-    startLoad();
+    // Cells seen a moment ago come from memory at once; for the others, wait until the view has
+    // placed its new cells, to know which of them are on screen.
+    if (m_source.isLocalFile()) {
+        if (QImage known = ThumbnailCache::shared().cachedInMemory(m_source.toLocalFile()); !known.isNull()) {
+            setImage(known);
+            return;
+        }
+    }
+    QMetaObject::invokeMethod(this, &ThumbnailImage::startLoad, Qt::QueuedConnection);
+}
+
+bool ThumbnailImage::isOnScreen() const
+{
+    if (!window())
+        return false;
+    const QRectF shown = mapRectToScene(boundingRect());
+    return shown.intersects(QRectF(QPointF(0, 0), window()->size()));
 }
 
 void ThumbnailImage::startLoad()
@@ -55,7 +71,7 @@ void ThumbnailImage::startLoad()
             setImage(future.result());
         emit loadingChanged();
     });
-    m_watcher->setFuture(cache.load(path));
+    m_watcher->setFuture(cache.load(path, isOnScreen()));
     emit loadingChanged();
 }
 

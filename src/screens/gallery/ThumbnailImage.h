@@ -37,6 +37,7 @@ protected:
 
 private:
     void startLoad();
+    bool isOnScreen() const;
     void cancelLoad();
     void setImage(const QImage &image);
 
