@@ -403,6 +403,95 @@ TestCase {
         verify(gallery.model.isSelecting)
     }
 
+    // ---- onboarding comparison
+
+    Component {
+        id: comparisonComponent
+        BeforeAfterView {
+            width: 320
+            height: 420
+            before: ["ob_woman"]
+            after: "ob_anime"
+            shown: false
+        }
+    }
+
+    function test_comparisonDragIsClamped_data() {
+        return [
+            { tag: "inside", to: 80, position: 0.25 },
+            { tag: "past the leading edge", to: -60, position: 0 },
+            { tag: "past the trailing edge", to: 400, position: 1 },
+        ]
+    }
+    function test_comparisonDragIsClamped(data) {
+        const comparison = createTemporaryObject(comparisonComponent, testCase)
+        waitForRendering(comparison)
+        mousePress(comparison, 160, 200)
+        compare(comparison.position, 0.5)
+        mouseMove(comparison, data.to, 210)
+        compare(comparison.position, data.position)
+        compare(child(comparison, "divider").x, data.position * comparison.width - 1.5)
+        mouseRelease(comparison, data.to, 210)
+    }
+
+    // The demonstration plays the first time the view is shown, and only then.
+    function test_comparisonDemonstratesOnce() {
+        const comparison = createTemporaryObject(comparisonComponent, testCase)
+        wait(700)
+        compare(comparison.position, 0.5) // not shown yet: nothing plays
+        comparison.shown = true
+        verify(comparison.didAnimate)
+        tryVerify(() => comparison.position < 0.2, 2500)
+        tryVerify(() => !comparison.demonstrating, 4000)
+        compare(comparison.position, 0.5)
+        comparison.shown = false
+        comparison.shown = true
+        wait(900)
+        verify(!comparison.demonstrating)
+        compare(comparison.position, 0.5)
+    }
+
+    // A finger on the divider takes over from the animation in flight.
+    function test_dragDuringTheDemonstration() {
+        const comparison = createTemporaryObject(comparisonComponent, testCase)
+        waitForRendering(comparison)
+        comparison.shown = true
+        tryVerify(() => comparison.position < 0.45, 2500)
+        mousePress(comparison, 288, 200)
+        compare(comparison.position, 0.9)
+        mouseMove(comparison, 256, 200)
+        wait(100)
+        compare(comparison.position, 0.8)
+        mouseRelease(comparison, 256, 200)
+    }
+
+    // ---- pull to refresh, result screen
+
+    function test_pullToRefresh() {
+        const root = makeRoot(true)
+        const home = page(root, "homePage")
+        const id = Rig.serverOnlyTemplateId()
+        compare(CatalogStore.findTemplate(id), undefined)
+        const scroll = child(home, "homeScroll")
+        refreshed.clear()
+        mouseDrag(scroll, scroll.width / 2, 40, 0, 260, Qt.LeftButton, Qt.NoModifier, 30)
+        tryVerify(() => home.refreshing || refreshed.count > 0)
+        refreshed.wait(20000)
+        tryVerify(() => !home.refreshing)
+        verify(CatalogStore.findTemplate(id) !== undefined)
+    }
+
+    function test_cellOpensItsResult() {
+        const ids = Rig.addCreations(2)
+        const root = makeRoot(true)
+        Router.tab = Router.Gallery
+        const gallery = page(root, "galleryPage")
+        tapNamed(gallery, "cell_1")
+        const stack = child(gallery, "galleryStack")
+        tryCompare(stack, "depth", 2)
+        compare(stack.currentItem.creation.id, ids[1])
+    }
+
     // ---- settings
 
     function test_settingsCopyNotice() {
