@@ -836,7 +836,7 @@ QImage anime()
     l.skin = QColor(0xFF, 0xDD, 0xC8);
     return render([&](QPainter &p) {
         sky(p);
-        drawPerson(p, l, QPointF(W / 2, 345));
+        drawPerson(p, l, QPointF(W / 2, 330));
     });
 }
 
@@ -850,13 +850,14 @@ QImage superhero()
     l.shading = Shading::Soft;
     return render([&](QPainter &p) {
         heroRays(p);
-        drawPerson(p, l, QPointF(W / 2, 255), 0.88);
-        QLinearGradient band(0, H - 130, 0, H);
-        band.setColorAt(0, QColor(0, 0, 0, 0));
-        band.setColorAt(1, QColor(0, 0, 0, 200));
-        p.fillRect(0, H - 130, W, 130, band);
-        caption(p, QRectF(0, H - 110, W, 70), QStringLiteral("THE CAPTAIN"), 60, QColor(0xFF, 0xD1, 0x3B), QFont::Black, 4);
-        caption(p, QRectF(0, H - 52, W, 30), QStringLiteral("IN CINEMAS THIS SUMMER"), 20, Qt::white, QFont::Bold, 3);
+        // Where the photo has the face, so the comparison lines up; the title goes on top.
+        drawPerson(p, l, QPointF(W / 2, 330));
+        QLinearGradient band(0, 0, 0, 150);
+        band.setColorAt(0, QColor(0, 0, 0, 200));
+        band.setColorAt(1, QColor(0, 0, 0, 0));
+        p.fillRect(0, 0, W, 150, band);
+        caption(p, QRectF(0, 18, W, 70), QStringLiteral("THE CAPTAIN"), 60, QColor(0xFF, 0xD1, 0x3B), QFont::Black, 4);
+        caption(p, QRectF(0, 84, W, 30), QStringLiteral("IN CINEMAS THIS SUMMER"), 20, Qt::white, QFont::Bold, 3);
     });
 }
 

@@ -123,7 +123,7 @@ Item {
             id: label
             anchors.centerIn: parent
             textStyle: "caption"
-            weight: Font.Black
+            weight: Font.ExtraBold
             wrapMode: Text.NoWrap
         }
     }
