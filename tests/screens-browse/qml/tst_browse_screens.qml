@@ -154,6 +154,19 @@ TestCase {
         compare(onboarding.model.step, onboarding.model.notificationsPage)
     }
 
+    // Swiping and the button move the same pages.
+    function test_swipeAndButtonAgree() {
+        const root = makeRoot(false)
+        const onboarding = child(root, "onboardingCover").item
+        const pager = child(onboarding, "pager")
+        mouseDrag(pager, pager.width * 0.8, 120, -pager.width * 0.6, 0, Qt.LeftButton, Qt.NoModifier, 20)
+        tryCompare(onboarding.model, "step", 1)
+        tryVerify(() => !pager.contentItem.moving)
+        tapItem(child(onboarding, "onboardingButton"))
+        compare(onboarding.model.step, 2)
+        tryCompare(pager, "currentIndex", 2)
+    }
+
     // ---- notices
 
     function test_noticesAfterARefresh_data() {
