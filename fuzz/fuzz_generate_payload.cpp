@@ -2,7 +2,7 @@
 // quota that must balance, and a provider that answers at once so only validation and decoding run.
 #include "FuzzSupport.h"
 
-#include "GenerateFunction.h"
+#include "generate/GenerateFunction.h"
 
 #include <QJsonObject>
 

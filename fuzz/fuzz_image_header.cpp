@@ -2,7 +2,7 @@
 // check, and decoding when the header allows it. First byte: 0 = raw picture bytes, else Base64 text.
 #include "FuzzSupport.h"
 
-#include "ImageInput.h"
+#include "generate/ImageInput.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

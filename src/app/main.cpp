@@ -2,6 +2,7 @@
 // one builds the app, shows its window and routes links from its command line and from later
 // launches.
 #include "LumoraApp.h"
+#include "StartupProbe.h"
 
 #include "Fonts.h"
 #include "Localization.h"
@@ -40,6 +41,13 @@ int main(int argc, char *argv[])
     lumora.exposeToQml();
     if (!lumora.showWindow(engine))
         return 1;
+    // For scripts/bench: the first frame counts once the home screen lists the catalog's sections.
+    startup_probe::attachIfRequested(qobject_cast<QQuickWindow *>(engine.rootObjects().value(0)), [&engine] {
+        QObject *root = engine.rootObjects().value(0);
+        auto *cover = root ? root->findChild<QObject *>(QStringLiteral("onboardingCover")) : nullptr;
+        auto *sections = root ? root->findChild<QObject *>(QStringLiteral("sections")) : nullptr;
+        return cover && !cover->property("active").toBool() && sections && sections->property("count").toInt() > 0;
+    });
     for (const QUrl &url : links)
         lumora.openURL(url);
     return app.exec();
