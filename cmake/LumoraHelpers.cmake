@@ -23,6 +23,9 @@ function(lumora_add_test name)
   endif()
   add_test(NAME ${name} COMMAND ${name})
   set(_home "${CMAKE_BINARY_DIR}/test-home/${name}")
+  # Qt wants the runtime folder to exist and be the owner's alone.
+  file(MAKE_DIRECTORY "${_home}/run")
+  file(CHMOD "${_home}/run" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HOME=${_home};XDG_DATA_HOME=${_home}/data;XDG_CONFIG_HOME=${_home}/config;XDG_CACHE_HOME=${_home}/cache;XDG_RUNTIME_DIR=${_home}/run;LUMORA_SERVER_BIN=$<TARGET_FILE:lumora-server>;LUMORA_SOURCE_DIR=${CMAKE_SOURCE_DIR};LUMORA_FIXTURES=${CMAKE_SOURCE_DIR}/../shared/fixtures"
     LABELS "${T_LABELS}"

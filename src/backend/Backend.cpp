@@ -77,7 +77,9 @@ QCoro::Task<Backend::HttpReply> Backend::send(QNetworkRequest request, QByteArra
     HttpReply result;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     result.status = status.isValid() ? status.toInt() : 0;
-    result.body = reply->readAll();
+    // An aborted reply is closed; reading it would only log a warning.
+    if (reply->isOpen())
+        result.body = reply->readAll();
     result.error = reply->error();
     result.errorString = reply->errorString();
     result.timedOut = timedOut;

@@ -7,8 +7,8 @@
 #include "platform/RecordingNotifications.h"
 #include "platform/RecordingPushMessaging.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
+#include "BackendConfigFile.h"
+
 #include <QTemporaryFile>
 #include <memory>
 
@@ -28,22 +28,3 @@ struct AppRig {
     }
 };
 
-// A backend configuration file for a server at `base` ("http://127.0.0.1:PORT").
-inline QByteArray backendConfigJson(const QString &base)
-{
-    return QJsonDocument(QJsonObject{
-                             {"projectId", "lumora-local"},
-                             {"apiKey", "test-key"},
-                             {"appId", "1:000000000000:ios:lumora-test"},
-                             {"region", "europe-west1"},
-                             {"documentsUrl", base},
-                             {"authUrl", base + "/identitytoolkit.googleapis.com"},
-                             {"tokenUrl", base + "/securetoken.googleapis.com"},
-                             {"functionsUrl", base + "/{project}/{region}/{name}"},
-                             {"attestUrl", base},
-                             {"analyticsUrl", base},
-                             {"analyticsApiSecret", "test-secret"},
-                             {"attestDebugToken", "test-debug-token"},
-                         })
-        .toJson();
-}

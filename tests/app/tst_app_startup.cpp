@@ -87,11 +87,7 @@ private slots:
         QString output;
         QVERIFY2(m_server->seed(testpaths::sourceDir() + "/resources/demo-bundle.json", &output), qPrintable(output));
         m_configPath = m_dir.filePath("backend.json");
-        QFile file(m_configPath);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(backendConfigJson(m_server->baseUrl()));
-        file.close();
-        qputenv("LUMORA_BACKEND_CONFIG", m_configPath.toUtf8());
+        testconfig::installBackendConfig(m_configPath, testconfig::backendConfigJson(m_server->baseUrl()));
     }
 
     void init() { resetRouter(); }

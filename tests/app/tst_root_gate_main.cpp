@@ -66,11 +66,7 @@ public slots:
         QCoreApplication::setApplicationName(QStringLiteral("LumoraTest"));
         // A backend nobody answers on: these tests make no network calls on purpose.
         m_config = m_dir.filePath(QStringLiteral("backend.json"));
-        QFile file(m_config);
-        if (file.open(QIODevice::WriteOnly))
-            file.write(backendConfigJson(QStringLiteral("http://127.0.0.1:9")));
-        file.close();
-        qputenv("LUMORA_BACKEND_CONFIG", m_config.toUtf8());
+        testconfig::installBackendConfig(m_config, testconfig::backendConfigJson(QStringLiteral("http://127.0.0.1:9")));
         ui::installFonts();
         m_rig.start();
         m_rig.app->catalog().setBuildNumber(100);

@@ -2,9 +2,9 @@
 // headless, with the app's real object graph behind the QML and a real lumora-server seeded with
 // the demo bundle.
 #include "BrowseRig.h"
+#include "BackendConfigFile.h"
 #include "Fonts.h"
 
-#include <QJsonDocument>
 #include <QQmlEngine>
 #include <QQmlExtensionPlugin>
 #include <QStandardPaths>
@@ -28,29 +28,10 @@ public slots:
         if (!m_server->start() || !m_server->seed(testpaths::sourceDir() + QStringLiteral("/resources/demo-bundle.json")))
             qFatal("lumora-server did not start: %s", qPrintable(m_server->errorString()));
 
-        const QString base = m_server->baseUrl();
-        const QByteArray config = QJsonDocument(QJsonObject{
-                                                    {"projectId", m_server->projectId()},
-                                                    {"apiKey", "test-key"},
-                                                    {"appId", "1:000000000000:ios:lumora-test"},
-                                                    {"region", "europe-west1"},
-                                                    {"documentsUrl", base},
-                                                    {"authUrl", base + "/identitytoolkit.googleapis.com"},
-                                                    {"tokenUrl", base + "/securetoken.googleapis.com"},
-                                                    {"functionsUrl", base + "/{project}/{region}/{name}"},
-                                                    {"attestUrl", base},
-                                                    // Nobody collects analytics: events stay queued for the tests.
-                                                    {"analyticsUrl", "http://127.0.0.1:9"},
-                                                    {"analyticsApiSecret", "test-secret"},
-                                                    {"attestDebugToken", "test-debug-token"},
-                                                })
-                                        .toJson();
-        const QString path = m_dir.filePath(QStringLiteral("backend.json"));
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(config) != config.size())
-            qFatal("cannot write the backend configuration");
-        file.close();
-        qputenv("LUMORA_BACKEND_CONFIG", path.toUtf8());
+        // Nobody collects analytics: events stay queued for the tests to read.
+        testconfig::installBackendConfig(m_dir.filePath(QStringLiteral("backend.json")),
+                                         testconfig::backendConfigJson(m_server->baseUrl(), m_server->projectId(),
+                                                                       QStringLiteral("http://127.0.0.1:9")));
 
         ui::installFonts();
         LumoraApp::Platform platform;

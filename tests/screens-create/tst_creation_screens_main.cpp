@@ -1,6 +1,7 @@
 // Qt Quick tests of the creation screens, headless, with the app's real object graph behind the
 // QML and a real lumora-server (seeded with the demo bundle) answering the generation calls.
 #include "CreationRig.h"
+#include "BackendConfigFile.h"
 #include "Fonts.h"
 #include "ServerProcess.h"
 
@@ -9,7 +10,6 @@
 #include "platform/RecordingPushMessaging.h"
 
 #include <QCoroTask>
-#include <QJsonDocument>
 #include <QQmlEngine>
 #include <QQmlExtensionPlugin>
 #include <QStandardPaths>
@@ -33,29 +33,10 @@ public slots:
         if (!m_server->start() || !m_server->seed(testpaths::sourceDir() + QStringLiteral("/resources/demo-bundle.json")))
             qFatal("lumora-server did not start: %s", qPrintable(m_server->errorString()));
 
-        const QString base = m_server->baseUrl();
-        const QByteArray config = QJsonDocument(QJsonObject{
-                                                    {"projectId", m_server->projectId()},
-                                                    {"apiKey", "test-key"},
-                                                    {"appId", "1:000000000000:ios:lumora-test"},
-                                                    {"region", "europe-west1"},
-                                                    {"documentsUrl", base},
-                                                    {"authUrl", base + "/identitytoolkit.googleapis.com"},
-                                                    {"tokenUrl", base + "/securetoken.googleapis.com"},
-                                                    {"functionsUrl", base + "/{project}/{region}/{name}"},
-                                                    {"attestUrl", base},
-                                                    // Nobody collects analytics here: events stay queued for the tests to read.
-                                                    {"analyticsUrl", "http://127.0.0.1:9"},
-                                                    {"analyticsApiSecret", "test-secret"},
-                                                    {"attestDebugToken", "test-debug-token"},
-                                                })
-                                        .toJson();
-        const QString path = m_dir.filePath(QStringLiteral("backend.json"));
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(config) != config.size())
-            qFatal("cannot write the backend configuration");
-        file.close();
-        qputenv("LUMORA_BACKEND_CONFIG", path.toUtf8());
+        // Nobody collects analytics: events stay queued for the tests to read.
+        testconfig::installBackendConfig(m_dir.filePath(QStringLiteral("backend.json")),
+                                         testconfig::backendConfigJson(m_server->baseUrl(), m_server->projectId(),
+                                                                       QStringLiteral("http://127.0.0.1:9")));
 
         ui::installFonts();
         platform::CameraAccess::setShared(&m_camera);
