@@ -64,6 +64,10 @@ std::optional<QByteArray> decodeBase64Strict(const QByteArray &text)
         const int d = (last && padding >= 1) ? 0 : kBase64[src[i + 3]];
         if ((a | b | c | d) < 0)
             return std::nullopt;
+        // Only the canonical form: bits below the last byte must be zero, so that one text names one
+        // byte string.
+        if (last && ((padding == 2 && (b & 0x0F) != 0) || (padding == 1 && (c & 0x03) != 0)))
+            return std::nullopt;
         const quint32 v = (quint32(a) << 18) | (quint32(b) << 12) | (quint32(c) << 6) | quint32(d);
         dst[o++] = uchar(v >> 16);
         if (!last || padding < 2)

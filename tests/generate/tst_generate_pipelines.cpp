@@ -73,6 +73,11 @@ private slots:
         QTest::newRow("url alphabet") << QByteArray("-_-_") << false << QByteArray();
         QTest::newRow("high byte") << QByteArray("TWF\xc3") << false << QByteArray();
         QTest::newRow("nul byte") << QByteArray("TW\0u", 4) << false << QByteArray();
+        // Bits below the last whole byte must be zero: "TR==" and "TWF=" would otherwise name the same
+        // bytes as "TQ==" and "TWE=" (found by fuzzing).
+        QTest::newRow("stray bits before two pads") << QByteArray("TR==") << false << QByteArray();
+        QTest::newRow("stray bits before one pad") << QByteArray("TWF=") << false << QByteArray();
+        QTest::newRow("stray bits, fuzz finding") << QByteArray("//P=") << false << QByteArray();
     }
 
     void strictBase64()
