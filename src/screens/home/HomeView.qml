@@ -29,7 +29,8 @@ Item {
     }
 
     function openTemplate(template) {
-        stack.push(detailComponent, { initial: template })
+        // By URL, so that the detail screen and all it uses load on the first opening, not at launch.
+        stack.push(Qt.resolvedUrl("../template/TemplateDetailView.qml"), { initial: template })
     }
     function openEvent(event) {
         if (!event.hasTemplate)
@@ -75,11 +76,6 @@ Item {
     Connections {
         target: view.catalog
         function onRefreshFinished() { refresher.running = false }
-    }
-
-    Component {
-        id: detailComponent
-        TemplateDetailView {}
     }
 
     StackView {
@@ -278,10 +274,14 @@ Item {
             radius: 12
         }
         contentItem: Loader {
-            // A new screen each time: nothing is kept between presentations.
+            id: settingsLoader
+            // A new screen each time: nothing is kept between presentations. By URL, so that it
+            // loads when first shown rather than at launch.
             active: settingsSheet.visible
-            sourceComponent: SettingsView {
-                onDone: view.showSettings = false
+            source: Qt.resolvedUrl("../settings/SettingsView.qml")
+            Connections {
+                target: settingsLoader.item
+                function onDone() { view.showSettings = false }
             }
         }
     }
