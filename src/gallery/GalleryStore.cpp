@@ -29,29 +29,6 @@ bool isPlainFileName(const QString &name)
         && !name.contains(QChar(0));
 }
 
-// What goes into a creation's file: PNG as it came, any other picture re-encoded as
-// PNG, anything else unchanged.
-QByteArray pictureData(const QByteArray &bytes)
-{
-    static const QByteArray pngSignature("\x89PNG\r\n\x1a\n", 8);
-    if (bytes.startsWith(pngSignature))
-        return bytes;
-    QBuffer input;
-    input.setData(bytes);
-    QImageReader reader(&input);
-    reader.setAutoTransform(true);
-    const QImage image = reader.read();
-    if (image.isNull())
-        return bytes;
-    QByteArray png;
-    QBuffer output(&png);
-    output.open(QIODevice::WriteOnly);
-    // This runs on the main thread: zlib level 4 takes about a third of the time of the
-    // default level for a 2048x2048 photo, for files about 6% larger.
-    if (!image.save(&output, "PNG", kPngQuality))
-        return bytes;
-    return png;
-}
 }
 
 GalleryStore::GalleryStore(QObject *parent)
@@ -175,6 +152,30 @@ void GalleryStore::importLegacyGallery()
             return;
     }
     m_preferences.setValue(gallery::kImportedLegacyKey, true);
+}
+
+// What goes into a creation's file: PNG as it came, any other picture re-encoded as
+// PNG, anything else unchanged.
+QByteArray GalleryStore::pictureData(const QByteArray &bytes)
+{
+    static const QByteArray pngSignature("\x89PNG\r\n\x1a\n", 8);
+    if (bytes.startsWith(pngSignature))
+        return bytes;
+    QBuffer input;
+    input.setData(bytes);
+    QImageReader reader(&input);
+    reader.setAutoTransform(true);
+    const QImage image = reader.read();
+    if (image.isNull())
+        return bytes;
+    QByteArray png;
+    QBuffer output(&png);
+    output.open(QIODevice::WriteOnly);
+    // zlib level 4 takes about a third of the time of the default level for a 2048x2048
+    // photo, for files about 6% larger.
+    if (!image.save(&output, "PNG", kPngQuality))
+        return bytes;
+    return png;
 }
 
 Creation GalleryStore::add(const QByteArray &resultBytes, const QString &title)

@@ -48,6 +48,9 @@ public:
     // they are, other pictures are re-encoded as PNG, bytes that are no picture are kept
     // unchanged; the file is "<ID>.png" either way.
     Creation add(const QByteArray &resultBytes, const QString &title);
+    // The bytes `add` writes for `resultBytes`. Safe on any thread: a caller on the main
+    // thread prepares a large picture elsewhere and hands `add` PNG, which it keeps as is.
+    static QByteArray pictureData(const QByteArray &resultBytes);
     // Flips the favourite flag of the first creation with `id`; unknown ids change nothing.
     void toggleFavorite(const QUuid &id);
     Q_INVOKABLE void toggleFavorite(const QString &id);

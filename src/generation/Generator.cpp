@@ -8,7 +8,9 @@
 #include "platform/BackgroundTasks.h"
 #include "platform/LocalNotifications.h"
 
+#include <QCoroFuture>
 #include <QCoreApplication>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QUuid>
 #include <memory>
 
@@ -120,6 +122,9 @@ QCoro::Task<Creation> Generator::run(GenerationRequest request)
     }
 
     m_events.logGeneration(QStringLiteral("success"), mode, tmplId, std::nullopt);
+    // Re-encoding a large JPEG as PNG takes a third of a second: done on a worker, so the
+    // screens keep moving, and the store gets PNG it writes as is.
+    picture = co_await QtConcurrent::run(&GalleryStore::pictureData, picture);
     const Creation creation = m_gallery.add(picture, resultTitle(request));
     if (!m_applicationState.isActive())
         postReadyNotification(creation);
