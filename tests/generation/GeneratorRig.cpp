@@ -1,24 +1,16 @@
 #include "GeneratorRig.h"
 
+#include "BackendConfigFile.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 
 BackendConfig configFor(const QString &baseUrl, const QString &functionsBase)
 {
-    const QJsonObject json{
-        {"projectId", "lumora-local"},
-        {"apiKey", "test-key"},
-        {"appId", "1:000000000000:ios:generator-test"},
-        {"region", "europe-west1"},
-        {"documentsUrl", baseUrl},
-        {"authUrl", baseUrl + "/identitytoolkit.googleapis.com"},
-        {"tokenUrl", baseUrl + "/securetoken.googleapis.com"},
-        {"functionsUrl", (functionsBase.isEmpty() ? baseUrl : functionsBase) + "/{project}/{region}/{name}"},
-        {"attestUrl", baseUrl},
-        {"analyticsUrl", baseUrl},
-        {"analyticsApiSecret", kAnalyticsSecret},
-        {"attestDebugToken", "test-debug-token"},
-    };
+    QJsonObject json = QJsonDocument::fromJson(testconfig::backendConfigJson(baseUrl)).object();
+    if (!functionsBase.isEmpty())
+        json.insert("functionsUrl", functionsBase + "/{project}/{region}/{name}");
+    json.insert("analyticsApiSecret", kAnalyticsSecret);
     const auto loaded = BackendConfig::fromJson(QJsonDocument(json).toJson(), QStringLiteral("test"));
     return std::get<BackendConfig>(loaded);
 }
