@@ -75,12 +75,36 @@ Item {
         anchors.right: parent.right
         anchors.margins: 8
         spacing: 4
+
+        // On a narrow card the badges share the row: the narrower ones keep their full width,
+        // the rest split what is left equally, so the row never leaves the card.
+        readonly property var widths: {
+            const room = card.width - 16 - spacing * Math.max(0, repeater.count - 1)
+            const natural = []
+            for (let i = 0; i < repeater.count; ++i) {
+                const item = repeater.itemAt(i)
+                natural.push(item ? item.implicitWidth : 0)
+            }
+            const order = natural.map((w, i) => i).sort((a, b) => natural[a] - natural[b])
+            const result = natural.slice()
+            let left = room
+            order.forEach((index, n) => {
+                const share = left / (order.length - n)
+                result[index] = Math.min(natural[index], Math.max(0, share))
+                left -= result[index]
+            })
+            return result
+        }
+
         Repeater {
+            id: repeater
             model: card.badges
             delegate: Badge {
                 required property var modelData
+                required property int index
                 text: modelData.text
                 color: modelData.color
+                maximumWidth: badgeRow.widths[index] !== undefined ? badgeRow.widths[index] : Infinity
             }
         }
     }

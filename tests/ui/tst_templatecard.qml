@@ -64,6 +64,31 @@ TestCase {
         }
     }
 
+    // Three badges on a card too narrow for them: the row stays inside the card, the short badges
+    // keep their full width and the widest one gives way ("…").
+    function test_narrowCardKeepsBadgesInside() {
+        const props = { isNew: true, isHot: true, photoCount: 3 }
+        const natural = badgeItems(createTemporaryObject(cardComponent, test, props)).map(b => b.implicitWidth)
+        const sorted = natural.slice().sort((a, b) => a - b)
+        // Room for the two short ones and, for the widest, more than the second but less than its own.
+        const cut = (sorted[1] + sorted[2]) / 2
+        props.width = 16 + 8 + sorted[0] + sorted[1] + cut
+        const card = createTemporaryObject(cardComponent, test, props)
+        waitForRendering(card)
+        const badges = badgeItems(card)
+        compare(badges.length, 3)
+        const first = badges[0].mapToItem(card, 0, 0)
+        verify(first.x >= 8 - 0.5, "the first badge starts inside the card's padding, at " + first.x)
+        const last = badges[2].mapToItem(card, badges[2].width, 0)
+        compare(Math.round(last.x), Math.round(card.width - 8))
+        for (const b of badges) {
+            if (b.implicitWidth === sorted[2])
+                fuzzyCompare(b.width, cut, 0.5)
+            else
+                compare(b.width, b.implicitWidth)
+        }
+    }
+
     function test_fromACatalogRecord() {
         const record = Records.makeTemplate({ title: "Action Figure", subtitle: "You as a boxed collectible",
                                               isNew: true, isTrending: true,
