@@ -27,7 +27,7 @@ function(lumora_add_test name)
   file(MAKE_DIRECTORY "${_home}/run")
   file(CHMOD "${_home}/run" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HOME=${_home};XDG_DATA_HOME=${_home}/data;XDG_CONFIG_HOME=${_home}/config;XDG_CACHE_HOME=${_home}/cache;XDG_RUNTIME_DIR=${_home}/run;LUMORA_SERVER_BIN=$<TARGET_FILE:lumora-server>;LUMORA_SOURCE_DIR=${CMAKE_SOURCE_DIR};LUMORA_FIXTURES=${CMAKE_SOURCE_DIR}/../shared/fixtures"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HOME=${_home};XDG_DATA_HOME=${_home}/data;XDG_CONFIG_HOME=${_home}/config;XDG_CACHE_HOME=${_home}/cache;XDG_RUNTIME_DIR=${_home}/run;LUMORA_SERVER_BIN=$<TARGET_FILE:lumora-server>;LUMORA_SOURCE_DIR=${CMAKE_SOURCE_DIR};LUMORA_FIXTURES=${CMAKE_SOURCE_DIR}/tests/fixtures"
     LABELS "${T_LABELS}"
     TIMEOUT 300)
 endfunction()

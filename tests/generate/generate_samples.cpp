@@ -36,12 +36,12 @@ void timed(const QString &name, F &&f)
 
 int main(int argc, char **argv)
 {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s OUTDIR [FIXTURES_DIR]\n", argv[0]);
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s OUTDIR FIXTURES_DIR\n", argv[0]);
         return 2;
     }
     g_out = QString::fromLocal8Bit(argv[1]);
-    const QString fixtures = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("/work/shared/fixtures");
+    const QString fixtures = QString::fromLocal8Bit(argv[2]);
     QDir().mkpath(g_out);
     auto load = [&](const char *name) {
         cv::Mat m = cv::imread((fixtures + QLatin1Char('/') + QLatin1String(name)).toStdString(), cv::IMREAD_COLOR);
