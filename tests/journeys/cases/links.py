@@ -1,0 +1,19 @@
+"""Links: lumora://template/ID given to a second launch opens in the running app."""
+from lumora_journey import JourneyError, journey
+from lumora_journey.flows import BUTTON, finish_onboarding
+
+
+@journey("template-link")
+def template_link(j):
+    """With the app on its home screen, a second launch with lumora://template/anime opens Anime there."""
+    finish_onboarding(j)
+    j.shot("home")
+    code = j.app.launch_again("lumora://template/anime")
+    if code != 0:
+        raise JourneyError(f"the second launch exited with {code} instead of handing the link over")
+    if not j.app.running():
+        raise JourneyError("the running app quit when the link arrived")
+    j.find(None, "Anime", timeout=10)
+    j.find(BUTTON, "Add a photo")
+    j.find(BUTTON, "Your photo")
+    j.shot("template-opened")
