@@ -17,7 +17,9 @@
 
 #include <QCoreApplication>
 #include <QCoroTask>
+#include <QDir>
 #include <QFile>
+#include <QTranslator>
 #include <QQmlEngine>
 
 namespace {
@@ -48,6 +50,14 @@ public:
             return {};
         t->id = QStringLiteral("withdrawn-") + id;
         return QVariant::fromValue(*t);
+    }
+    // Folders for the photo picker: the demo covers, and one without pictures.
+    Q_INVOKABLE QString mediaFolder() const { return kMedia; }
+    Q_INVOKABLE QString emptyFolder() const
+    {
+        const QString folder = QDir::temp().filePath(QStringLiteral("lumora-tour-no-pictures"));
+        QDir().mkpath(folder);
+        return folder;
     }
     // Files a picture in the gallery as a finished run would.
     Q_INVOKABLE QVariant addCreation(const QString &name, const QString &title, bool favorite) const
@@ -95,8 +105,25 @@ LumoraApp &app()
     return *LumoraApp::instance();
 }
 
+// A state whose name ends in "-de" is shot in German.
+void setLanguage(const QString &state)
+{
+    static QTranslator *german = nullptr;
+    if (german) {
+        QCoreApplication::removeTranslator(german);
+        delete german;
+        german = nullptr;
+    }
+    if (!state.endsWith(QLatin1String("-de")))
+        return;
+    german = new QTranslator(qApp);
+    if (german->load(QStringLiteral("lumora_de"), QStringLiteral(":/i18n")))
+        QCoreApplication::installTranslator(german);
+}
+
 void prepare(QQmlEngine &, const QString &state)
 {
+    setLanguage(state);
     LumoraApp &lumora = app();
     platform::Preferences::standard().setValue(QStringLiteral("didOnboard"), true);
     PreferenceValue::reloadAll();

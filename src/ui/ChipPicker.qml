@@ -62,6 +62,13 @@ Flickable {
                     id: tap
                     onTapped: picker.select(chip.modelData)
                 }
+                Pressable {
+                    name: label.text
+                    radius: chip.radius
+                    checkable: true
+                    checked: chip.selected
+                    onActivated: picker.select(chip.modelData)
+                }
             }
         }
     }

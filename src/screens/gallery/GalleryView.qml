@@ -91,7 +91,7 @@ Item {
                         objectName: "favoritesButton"
                         visible: !gallery.isSelecting
                         symbol: gallery.favoritesOnly ? "heart.fill" : "heart"
-                        Accessible.name: Theme.tr("Favorites")
+                        accessibleName: Theme.tr("Favorites")
                         onClicked: gallery.favoritesOnly = !gallery.favoritesOnly
                     },
                     BarButton {
@@ -147,6 +147,7 @@ Item {
                     required property url fileUrl
                     required property bool isFavorite
                     required property bool isSelected
+                    required property string title
                     objectName: "cell_" + index
                     width: grid.cellWidth
                     height: grid.cellHeight
@@ -179,14 +180,27 @@ Item {
                         color: cell.isSelected ? Theme.accent : "white"
                     }
 
+                    function activate() {
+                        if (gallery.isSelecting)
+                            gallery.toggleSelection(cell.id)
+                        else
+                            view.openCreation(gallery.creationAt(cell.index))
+                    }
                     TapHandler {
                         id: tap
-                        onTapped: {
-                            if (gallery.isSelecting)
-                                gallery.toggleSelection(cell.id)
-                            else
-                                view.openCreation(gallery.creationAt(cell.index))
-                        }
+                        onTapped: cell.activate()
+                    }
+                    Pressable {
+                        width: grid.side
+                        height: grid.side
+                        anchors.fill: undefined
+                        role: gallery.isSelecting ? Accessible.CheckBox : Accessible.Button
+                        name: cell.title !== "" ? cell.title : Theme.tr("Image")
+                        description: cell.isFavorite ? Theme.tr("Favorite") : ""
+                        checkable: gallery.isSelecting
+                        checked: gallery.isSelecting && cell.isSelected
+                        selected: gallery.isSelecting && cell.isSelected
+                        onActivated: cell.activate()
                     }
                 }
             }
