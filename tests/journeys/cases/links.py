@@ -13,7 +13,9 @@ def template_link(j):
         raise JourneyError(f"the second launch exited with {code} instead of handing the link over")
     if not j.app.running():
         raise JourneyError("the running app quit when the link arrived")
-    j.find(None, "Anime", timeout=10)
-    j.find(BUTTON, "Add a photo")
+    # The template's own options say which one opened (its title is not exposed as text).
+    for option in ("Shonen", "Ghibli-like", "Chibi"):
+        j.find(BUTTON, option, timeout=10)
     j.find(BUTTON, "Your photo")
+    j.find(BUTTON, "Add a photo")
     j.shot("template-opened")

@@ -1,6 +1,18 @@
 """First launch: the onboarding flow to the home screen."""
 from lumora_journey import JourneyError, journey, wait_for
-from lumora_journey.flows import BUTTON, TAB, finish_onboarding, preferences
+from lumora_journey.flows import BUTTON, TAB, finish_onboarding, order_of, preferences
+
+# Cards of the demo catalog that are not in its trending row, by category.
+ART_STYLES = ("Watercolor", "Oil Painting", "Pop Art", "Pencil Sketch", "Stained Glass")  # not trending
+TOYS = ("Plush Toy", "Brick Figure", "Bobblehead", "Pet Figurine")
+
+
+def _first_section_after_trending(j):
+    def seen():
+        names = order_of(j, ART_STYLES + TOYS)
+        return names and names[0]
+    first = wait_for(seen, 15, "the home screen's category rows")
+    return "art" if first in ART_STYLES else "toys"
 
 
 def _check_home(j, interests_pref):
@@ -20,8 +32,9 @@ def onboarding_with_interests(j):
     finish_onboarding(j, interests=("Art styles", "Portraits & headshots"), shoot=True)
     j.shot("home")
     _check_home(j, "Art Styles|Portraits")
-    # The chosen categories come first on the home screen.
-    j.find(None, "Art Styles", timeout=15)
+    # A chosen category comes before the others on the home screen.
+    if _first_section_after_trending(j) != "art":
+        raise JourneyError(f"the chosen Art Styles do not come first: {order_of(j, ART_STYLES + TOYS)}")
 
 
 @journey("onboarding-without-interests")
@@ -30,6 +43,7 @@ def onboarding_without_interests(j):
     finish_onboarding(j, shoot=True)
     j.shot("home")
     _check_home(j, "")
-    j.find(None, "Trending", timeout=15)
+    if _first_section_after_trending(j) != "toys":
+        raise JourneyError(f"without interests the catalog order should hold: {order_of(j, ART_STYLES + TOYS)}")
     if j.exists(BUTTON, "Let's go"):
         raise JourneyError("the onboarding button is still reachable on the home screen")

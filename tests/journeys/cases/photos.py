@@ -16,11 +16,11 @@ def _create_and_check(j, label, button="Create"):
 def template_two_photos(j):
     """A template with two photo slots, each filled from the picker, then Create."""
     finish_onboarding(j)
-    j.press(BUTTON, "Couple Illustration", timeout=15)
-    j.find(BUTTON, "Person 1")
+    j.press(BUTTON, "Polaroid Moment", timeout=15)
+    j.find(BUTTON, "You")
     j.shot("template")
-    pick_photo(j, "Person 1", "astronaut.png")
-    pick_photo(j, "Person 2", "chelsea.png")
+    pick_photo(j, "You", "astronaut.png")
+    pick_photo(j, "The other person", "chelsea.png")
     j.shot("photos-picked")
     _create_and_check(j, "result")
 

@@ -19,25 +19,31 @@ def finish_onboarding(j, interests=(), shoot=False):
     j.press(BUTTON, "Let's go", timeout=20)
     if shoot:
         j.shot("first-showcase")
-    heading = "What do you want to create?"
+    # The button keeps its name through the showcases and reads "Skip" on the interests page
+    # (page headings are not exposed to assistive technology, so the button is what tells).
+    button = j.find(BUTTON, "Continue")
     for _ in range(ONBOARDING_PAGES_BEFORE_INTERESTS):
-        if j.exists(None, heading):
+        if button.name != "Continue":
             break
-        j.press(BUTTON, "Continue")
-        j.pause(0.4)  # the pager's slide; the button keeps its name, so the page is what changes
-    j.find(None, heading)
+        button.press()
+        j.pause(0.3)
+    wait_for(lambda: button.name == "Skip", 5, "the interests page (its button reads Skip)")
+    j.find(CHECK_BOX, "Viral trends")
     for title in interests:
         box = j.find(CHECK_BOX, title)
         if box.checked:
             raise JourneyError(f"{box} is checked before it was chosen")
         box.press()
         wait_for(lambda: box.checked, 5, f"{box} to be checked")
+    if interests:
+        wait_for(lambda: button.name == "Continue", 5, "the interests page's button to read Continue")
     if shoot:
         j.shot("interests")
-    j.press(BUTTON, "Continue" if interests else "Skip")
-    j.press(BUTTON, "Turn on notifications")
+    button.press()
+    wait_for(lambda: button.name == "Turn on notifications", 5, "the notifications page")
     if shoot:
-        j.shot("notifications-asked")
+        j.shot("notifications")
+    button.press()
     wait_for_home(j)
 
 
@@ -45,6 +51,12 @@ def wait_for_home(j):
     """The tab bar is reachable and the onboarding cover is gone."""
     j.find(TAB, "Trends", timeout=20)
     j.wait_gone(BUTTON, "Turn on notifications", timeout=10)
+
+
+def order_of(j, names):
+    """The named items that show, in the order a screen reader meets them."""
+    wanted = set(names)
+    return [n.name for n in j.tree.walk() if n.name in wanted]
 
 
 def preferences(j):
@@ -65,11 +77,13 @@ def open_tab(j, title):
 
 def pick_photo(j, slot_name, file_name, slot_index=0):
     """Opens the photo slot, chooses the library and picks the picture by its file name in the app's picker."""
-    j.press(BUTTON, slot_name, index=slot_index)
-    library = j.find(BUTTON, re.compile(r"^Photo Library$|^Choose from Library$"), timeout=5)
-    library.press()
-    j.press(BUTTON, file_name, timeout=15)
+    slot = j.press(BUTTON, slot_name, index=slot_index)
+    j.press(BUTTON, "Photo Library", root=j.find(DIALOG, slot_name))
+    cell = j.find(BUTTON, file_name, timeout=15)
+    j.shot(f"picker-{slot_name}")
+    cell.press()
     j.wait_gone(BUTTON, file_name, timeout=10)
+    wait_for(lambda: slot.description == "Photo chosen", 15, f"the {slot_name} slot to show the picture")
 
 
 def wait_for_result(j, timeout=60):

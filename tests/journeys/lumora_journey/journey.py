@@ -63,24 +63,33 @@ class Journey:
         return self
 
     def _start(self):
+        self.started = time.monotonic()
         for binary in (self.paths.app, self.paths.server):
             if not os.access(binary, os.X_OK):
                 raise JourneyError(f"{binary} is not built (cmake --build build --target lumora lumora-server)")
         copy_pictures(self.paths, self._pictures)
         self.display = Display(self.paths)
+        self._mark("display")
         base_env = child_environment(self.paths, self.display.name)
         # This process is the screen reader: it talks to the same session, display and home.
         os.environ.update({k: base_env[k] for k in ("HOME", "XDG_RUNTIME_DIR", "DISPLAY", "XDG_CONFIG_HOME",
                                                      "XDG_DATA_HOME", "XDG_CACHE_HOME")})
         self.bus = AccessibilityBus(base_env, self.out)
+        self._mark("accessibility bus")
         self.server = Server(self.paths, base_env)
+        self._mark("server")
         config = self.server.write_backend_config(os.path.join(self.paths.root, "backend.json"))
         self.env = child_environment(self.paths, self.display.name, config)
         from . import tree  # connects to the accessibility bus: only now that it runs
         self.app = App(self.paths, self.env)
         self._tree = tree.Tree(self.app.process.pid)
         wait_for(self._window_ready, 30, "the app's window on the accessibility bus")
+        self._mark("app window")
         self.rest_pointer()
+
+    def _mark(self, what):
+        if os.environ.get("LUMORA_JOURNEY_TIMES"):
+            print(f"  {what} ready ({time.monotonic() - self.started:.1f} s)", flush=True)
 
     def _window_ready(self):
         if not self.app.running():
@@ -195,7 +204,7 @@ class Journey:
         except Exception:
             pass
         save_png(self.display.screen_file, path, box)
-        print(f"  step {self.step:02d} {label}", flush=True)
+        print(f"  step {self.step:02d} {label} ({time.monotonic() - self.started:.1f} s)", flush=True)
         return path
 
     # -- files on disk -----------------------------------------------------------------------
@@ -222,9 +231,9 @@ class Journey:
                 return None
             if favorites is not None and sum(bool(e.get("isFavorite")) for e in entries) != favorites:
                 return None
-            return entries
+            return (entries,)  # truthy even when empty
         try:
-            entries = wait_for(settled, timeout, f"index.json to list {count} creations")
+            (entries,) = wait_for(settled, timeout, f"index.json to list {count} creations")
         except JourneyError:
             raise JourneyError(f"gallery on disk: expected {count} creations"
                                + (f", {favorites} favourite" if favorites is not None else "")

@@ -6,8 +6,13 @@ import re
 import time
 
 import pyatspi
+from gi.repository import Atspi
 
 from .errors import JourneyError
+
+# A call into the app waits up to 10 s for its answer, not libatspi's 0.8 s: an action whose
+# handler loads a screen on first use answers late, and that is slowness, not a failure.
+Atspi.set_timeout(10000, 30000)
 
 
 def _matches(expected, actual):
