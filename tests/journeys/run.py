@@ -22,7 +22,7 @@ SKIPPED = 77
 sys.path.insert(0, HERE)
 
 from lumora_journey.journey import JOURNEYS, Journey  # noqa: E402
-from lumora_journey.errors import JourneyError  # noqa: E402
+from lumora_journey.errors import JourneyError, SetupError  # noqa: E402
 
 
 def load_cases():
@@ -37,11 +37,11 @@ def run_inside(name, args):
     """One journey, in the D-Bus session this process was started in."""
     entry = JOURNEYS[name]
     try:
-        with Journey(name, SOURCE, args.build, args.out, entry["pictures"], args.keep) as j:
+        with Journey(name, SOURCE, args.build, args.out, entry["pictures"], entry["onboarded"], args.keep) as j:
             entry["fn"](j)
     except Exception as error:
         detail = str(error) if isinstance(error, JourneyError) else traceback.format_exc()
-        if entry["expected_failure"]:
+        if entry["expected_failure"] and not isinstance(error, SetupError):
             print(f"journey {name}: expected to fail ({entry['expected_failure']}); it did:\n{detail}")
             return SKIPPED
         print(f"journey {name} FAILED:\n{detail}", file=sys.stderr)

@@ -3,8 +3,8 @@ import re
 
 from lumora_journey import JourneyError, journey, wait_for
 from lumora_journey.journey import png_size
-from lumora_journey.flows import (BUTTON, DIALOG, TAB, finish_onboarding, gallery_cells, open_tab,
-                                  type_prompt, wait_for_result)
+from lumora_journey.flows import (BUTTON, DIALOG, gallery_cells, open_tab, type_prompt, wait_for_home,
+                                  wait_for_result)
 
 PROMPT = "a lighthouse on a cliff at dusk"
 
@@ -22,7 +22,7 @@ def create_from_text(j, prompt=PROMPT, shoot=True):
 @journey("text-to-image")
 def text_to_image(j):
     """Create tab, a prompt, Create, the result, then the gallery shows it."""
-    finish_onboarding(j)
+    wait_for_home(j)
     create_from_text(j)
     j.shot("result")
     entries = j.expect_gallery(count=1, favorites=0)
@@ -36,7 +36,7 @@ def text_to_image(j):
 @journey("enhance-result")
 def enhance_result(j):
     """A result, Enhance, a second result twice the size, both in the gallery."""
-    finish_onboarding(j)
+    wait_for_home(j)
     create_from_text(j, shoot=False)
     first = j.expect_gallery(count=1)[0]
     j.shot("result")
@@ -54,7 +54,7 @@ def enhance_result(j):
 @journey("favourite-and-delete")
 def favourite_and_delete(j):
     """Two creations; one marked favourite on its result; in the gallery the other is selected and deleted."""
-    finish_onboarding(j)
+    wait_for_home(j)
     create_from_text(j, "a red bicycle in the rain", shoot=False)
     j.press(BUTTON, "Back")
     j.find(BUTTON, "Create")
@@ -89,7 +89,7 @@ def favourite_and_delete(j):
 @journey("server-lost-and-back")
 def server_lost_and_back(j):
     """The server stops while the app runs: Create fails with the dialog; once it is back, the same Create works."""
-    finish_onboarding(j)
+    wait_for_home(j)
     open_tab(j, "Create")
     type_prompt(j, PROMPT)
     j.server.stop()

@@ -1,12 +1,12 @@
 """Links: lumora://template/ID given to a second launch opens in the running app."""
 from lumora_journey import JourneyError, journey
-from lumora_journey.flows import BUTTON, finish_onboarding
+from lumora_journey.flows import BUTTON, wait_for_home
 
 
 @journey("template-link")
 def template_link(j):
     """With the app on its home screen, a second launch with lumora://template/anime opens Anime there."""
-    finish_onboarding(j)
+    wait_for_home(j)
     j.shot("home")
     code = j.app.launch_again("lumora://template/anime")
     if code != 0:

@@ -25,7 +25,7 @@ def _check_home(j, interests_pref):
     j.expect_gallery(count=0)
 
 
-@journey("onboarding-with-interests")
+@journey("onboarding-with-interests", onboarded=False)
 def onboarding_with_interests(j):
     """Welcome, the showcases, two interests, notifications, home."""
     j.shot("welcome")
@@ -37,7 +37,7 @@ def onboarding_with_interests(j):
         raise JourneyError(f"the chosen Art Styles do not come first: {order_of(j, ART_STYLES + TOYS)}")
 
 
-@journey("onboarding-without-interests")
+@journey("onboarding-without-interests", onboarded=False)
 def onboarding_without_interests(j):
     """Welcome, the showcases, interests skipped, notifications, home; a second launch skips onboarding."""
     finish_onboarding(j, shoot=True)

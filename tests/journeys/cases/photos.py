@@ -1,8 +1,6 @@
 """Pictures picked in the app's own picker: a two-photo template, restyle, face swap and a photo tool."""
 from lumora_journey import journey
-from lumora_journey.flows import BUTTON, finish_onboarding, open_tab, pick_photo, wait_for_result
-
-PICKER_PENDING = None
+from lumora_journey.flows import BUTTON, wait_for_home, open_tab, pick_photo, wait_for_result
 
 
 def _create_and_check(j, label, button="Create"):
@@ -12,10 +10,10 @@ def _create_and_check(j, label, button="Create"):
     j.expect_gallery(count=1)
 
 
-@journey("template-two-photos", pictures=["astronaut.png", "chelsea.png"], expected_failure=PICKER_PENDING)
+@journey("template-two-photos", pictures=["astronaut.png", "chelsea.png"])
 def template_two_photos(j):
     """A template with two photo slots, each filled from the picker, then Create."""
-    finish_onboarding(j)
+    wait_for_home(j)
     j.press(BUTTON, "Polaroid Moment", timeout=15)
     j.find(BUTTON, "You")
     j.shot("template")
@@ -25,10 +23,10 @@ def template_two_photos(j):
     _create_and_check(j, "result")
 
 
-@journey("restyle", pictures=["coffee.png"], expected_failure=PICKER_PENDING)
+@journey("restyle", pictures=["coffee.png"])
 def restyle(j):
     """Create tab, Restyle, a photo from the picker and a style, Create."""
-    finish_onboarding(j)
+    wait_for_home(j)
     open_tab(j, "Create")
     j.press("radio button", "Restyle")
     pick_photo(j, "Your photo", "coffee.png")
@@ -37,10 +35,10 @@ def restyle(j):
     _create_and_check(j, "result")
 
 
-@journey("face-swap", pictures=["astronaut.png"], expected_failure=PICKER_PENDING)
+@journey("face-swap", pictures=["astronaut.png"])
 def face_swap(j):
     """Create tab, Face Swap, target and face from the picker, Create."""
-    finish_onboarding(j)
+    wait_for_home(j)
     open_tab(j, "Create")
     j.press("radio button", "Face Swap")
     pick_photo(j, "Target photo", "astronaut.png")
@@ -49,10 +47,10 @@ def face_swap(j):
     _create_and_check(j, "result")
 
 
-@journey("photo-tool", pictures=["chelsea.png"], expected_failure=PICKER_PENDING)
+@journey("photo-tool", pictures=["chelsea.png"])
 def photo_tool(j):
     """AI Tools, Colorize, a photo from the picker, Create."""
-    finish_onboarding(j)
+    wait_for_home(j)
     open_tab(j, "AI Tools")
     j.press(BUTTON, "Colorize")
     pick_photo(j, "Your photo", "chelsea.png")

@@ -17,7 +17,7 @@ import struct
 import subprocess
 import time
 
-from .errors import JourneyError
+from .errors import JourneyError, SetupError
 from .screen import save_png
 from .session import (AccessibilityBus, App, Display, Paths, Server, child_environment, copy_pictures,
                       wait_for)
@@ -25,14 +25,17 @@ from .session import (AccessibilityBus, App, Display, Paths, Server, child_envir
 JOURNEYS = {}
 
 
-def journey(name, pictures=(), expected_failure=None):
+def journey(name, pictures=(), onboarded=True, expected_failure=None):
     """Registers a journey. pictures: files of tests/fixtures placed in the fresh ~/Pictures first.
+    onboarded: the fresh home's preferences say the onboarding is done, so the app opens on its home
+    screen (the onboarding journeys pass False and go through it).
     expected_failure: why the app cannot do this yet; the journey still runs, and its failure is
     reported as a skip with that reason (a pass says the mark can go)."""
     def register(fn):
         if name in JOURNEYS:
             raise ValueError(f"two journeys named {name}")
-        JOURNEYS[name] = {"fn": fn, "pictures": tuple(pictures), "expected_failure": expected_failure,
+        JOURNEYS[name] = {"fn": fn, "pictures": tuple(pictures), "onboarded": onboarded,
+                          "expected_failure": expected_failure,
                           "doc": (fn.__doc__ or "").strip().splitlines()[0] if fn.__doc__ else ""}
         return fn
     return register
@@ -41,7 +44,7 @@ def journey(name, pictures=(), expected_failure=None):
 class Journey:
     """One journey's session; use as a context manager. Steps are numbered in the order they are shot."""
 
-    def __init__(self, name, source_dir, build_dir, out_root, pictures=(), keep=False):
+    def __init__(self, name, source_dir, build_dir, out_root, pictures=(), onboarded=False, keep=False):
         self.name = name
         self.out = os.path.join(out_root, name)
         shutil.rmtree(self.out, ignore_errors=True)
@@ -52,6 +55,7 @@ class Journey:
         self.display = self.bus = self.server = self.app = None
         self._tree = None
         self._pictures = pictures
+        self._onboarded = onboarded
 
     # -- setting up and tearing down ---------------------------------------------------------
     def __enter__(self):
@@ -66,8 +70,12 @@ class Journey:
         self.started = time.monotonic()
         for binary in (self.paths.app, self.paths.server):
             if not os.access(binary, os.X_OK):
-                raise JourneyError(f"{binary} is not built (cmake --build build --target lumora lumora-server)")
+                raise SetupError(f"{binary} is not built (cmake --build build --target lumora lumora-server)")
         copy_pictures(self.paths, self._pictures)
+        if self._onboarded:
+            os.makedirs(os.path.join(self.paths.config, "Lumora"))
+            with open(os.path.join(self.paths.config, "Lumora", "Lumora.conf"), "w") as f:
+                f.write("[General]\ndidOnboard=true\n")
         self.display = Display(self.paths)
         self._mark("display")
         base_env = child_environment(self.paths, self.display.name)
@@ -80,10 +88,17 @@ class Journey:
         self._mark("server")
         config = self.server.write_backend_config(os.path.join(self.paths.root, "backend.json"))
         self.env = child_environment(self.paths, self.display.name, config)
-        from . import tree  # connects to the accessibility bus: only now that it runs
+        try:
+            from . import tree  # connects to the accessibility bus: only now that it runs
+        except ImportError as error:
+            raise SetupError(f"cannot drive the accessibility bus ({error}): install python3-pyatspi and run "
+                             "with /usr/bin/python3") from None
         self.app = App(self.paths, self.env)
         self._tree = tree.Tree(self.app.process.pid)
-        wait_for(self._window_ready, 30, "the app's window on the accessibility bus")
+        try:
+            wait_for(self._window_ready, 30, "the app's window on the accessibility bus")
+        except JourneyError as error:
+            raise SetupError(f"{error}\n{self.app.log_tail()}") from None
         self._mark("app window")
         self.rest_pointer()
 

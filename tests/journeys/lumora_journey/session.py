@@ -11,7 +11,7 @@ import subprocess
 import tempfile
 import time
 
-from .errors import JourneyError
+from .errors import JourneyError, SetupError
 
 
 def wait_for(predicate, timeout, what, interval=0.1):
@@ -101,7 +101,7 @@ class Display:
                 number += chunk
         if not number.strip().isdigit():
             _stop(self.process)
-            raise JourneyError("Xvfb did not start:\n" + _tail(self.log))
+            raise SetupError("Xvfb did not start:\n" + _tail(self.log))
         self.name = ":" + number.decode().strip()
         self.screen_file = os.path.join(paths.frame_buffer, "Xvfb_screen0")
 
@@ -116,9 +116,9 @@ class AccessibilityBus:
 
     def __init__(self, env, out_dir):
         if not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
-            raise JourneyError("no D-Bus session: run the journeys through run.py (it uses dbus-run-session)")
+            raise SetupError("no D-Bus session: run the journeys through run.py (it uses dbus-run-session)")
         if not os.access(self.LAUNCHER, os.X_OK):
-            raise JourneyError(f"{self.LAUNCHER} is missing: install at-spi2-core (scripts/bootstrap)")
+            raise SetupError(f"{self.LAUNCHER} is missing: install at-spi2-core (scripts/bootstrap)")
         self.log = os.path.join(out_dir, "at-spi.log")
         with open(self.log, "wb") as log:
             self.process = subprocess.Popen([self.LAUNCHER, "--launch-immediately"], env=env,
@@ -127,7 +127,7 @@ class AccessibilityBus:
             self.address = wait_for(self._address, 15, "the AT-SPI bus (org.a11y.Bus) to answer")
         except JourneyError as error:
             _stop(self.process)
-            raise JourneyError(f"the AT-SPI accessibility bus did not start, so the app cannot be driven: "
+            raise SetupError(f"the AT-SPI accessibility bus did not start, so the app cannot be driven: "
                                f"{error}\n{_tail(self.log)}") from None
 
     def _address(self):
@@ -173,12 +173,12 @@ class Server:
 
         def listening():
             if self.process.poll() is not None:
-                raise JourneyError(f"lumora-server exited with {self.process.returncode}:\n{_tail(self.log)}")
+                raise SetupError(f"lumora-server exited with {self.process.returncode}:\n{_tail(self.log)}")
             match = re.search(r"^listening on [0-9.]+:(\d+)\s*$", _tail(out_path, 5), re.M)
             return match and int(match.group(1))
         port = wait_for(listening, 20, "lumora-server to listen")
         if self.port and port != self.port:
-            raise JourneyError(f"lumora-server came back on port {port}, not {self.port}")
+            raise SetupError(f"lumora-server came back on port {port}, not {self.port}")
         self.port = port
 
     @property
