@@ -64,6 +64,7 @@ Flickable {
                 }
                 Pressable {
                     name: label.text
+                    role: Accessible.RadioButton
                     radius: chip.radius
                     checkable: true
                     checked: chip.selected

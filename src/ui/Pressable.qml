@@ -34,8 +34,10 @@ Item {
     Accessible.checked: checked
     Accessible.selectable: selected || checkable
     Accessible.selected: selected
-    Accessible.onPressAction: face.activate()
-    Accessible.onToggleAction: face.activate()
+    // After the accessibility call has been answered: what a control opens may take a moment
+    // (the photo slot looks for a camera), and the screen reader must not wait on it.
+    Accessible.onPressAction: Qt.callLater(face.activate)
+    Accessible.onToggleAction: Qt.callLater(face.activate)
 
     Keys.onPressed: event => {
         if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter

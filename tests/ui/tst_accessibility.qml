@@ -68,12 +68,13 @@ TestCase {
     Component {
         id: cardRow
         CardSection {
+            id: section
             property int taps: 0
             function done() { return taps === 1 }
             width: 300
             CardRow {
                 title: "Copy"
-                action: function() { parent.parent.parent.taps += 1 }
+                action: function() { section.taps += 1 }
             }
         }
     }
@@ -91,7 +92,7 @@ TestCase {
             { tag: "primary button", component: primaryButton, role: "button", name: "Create" },
             { tag: "disabled primary button does nothing", component: disabledButton, role: "button", name: "Create" },
             { tag: "dialog button", component: dialogButton, role: "button", name: "Delete" },
-            { tag: "chip", component: chips, role: "checkbox", name: "Cool" },
+            { tag: "chip", component: chips, role: "radio", name: "Cool" },
             { tag: "segment", component: segments, role: "radio", name: "Two" },
             { tag: "card row", component: cardRow, role: "button", name: "Copy" },
             { tag: "photo slot", component: photoSlot, role: "button", name: "Your photo" },
@@ -103,7 +104,9 @@ TestCase {
         const found = Accessibility.find(control, data.role, data.name)
         verify(found, data.name + " among " + Accessibility.names(control, data.role))
         verify(Accessibility.act(found, "Press"))
-        verify(control.done())
+        tryVerify(() => control.done())
+        wait(50)
+        verify(control.done(), "pressed once")
     }
 
     function test_keyboardReachesAndActivates_data() {
@@ -123,7 +126,7 @@ TestCase {
         const tabs = data.tabs === undefined ? 1 : data.tabs
         for (let i = 0; i < tabs; ++i)
             keyClick(Qt.Key_Tab)
-        verify(!control.done() || data.component === disabledButton)
+        verify(!control.done())
         keyClick(data.key)
         verify(control.done())
     }
@@ -188,13 +191,61 @@ TestCase {
         verify(slider)
         compare(Accessibility.value(slider), 50)
         verify(Accessibility.act(slider, "Increase"))
-        compare(view.position, 0.6)
+        fuzzyCompare(view.position, 0.6, 1e-9)
         compare(Accessibility.value(slider), 60)
         for (let i = 0; i < 8; ++i)
             Accessibility.act(slider, "Decrease")
-        compare(view.position, 0)
+        fuzzyCompare(view.position, 0, 1e-9)
         slider.forceActiveFocus()
         keyClick(Qt.Key_Right)
-        compare(view.position, 0.1)
+        fuzzyCompare(view.position, 0.1, 1e-9)
+    }
+
+    // The app's photo picker: pictures offered by file name, a press fills the slot.
+    readonly property string fixtures: Qt.resolvedUrl("../fixtures").toString().replace("file://", "")
+    Component {
+        id: pickerSlot
+        PhotoSlot {
+            property var chosen: null
+            width: 160
+            label: "Your photo"
+            onImageChosen: image => chosen = image
+        }
+    }
+
+    function test_pickerOffersPicturesByName() {
+        const slot = createTemporaryObject(pickerSlot, testCase, { pictureFolders: [testCase.fixtures] })
+        waitForRendering(slot)
+        slot.showLibrary = true
+        const picker = findChild(slot, "photoPicker")
+        tryCompare(picker, "opened", true)
+        tryVerify(() => Accessibility.find(slot, "button", "coffee.png") !== null, 5000)
+        const offered = Accessibility.names(slot, "button")
+        verify(offered.indexOf("chelsea.png") >= 0 && offered.indexOf("astronaut.png") >= 0, offered)
+        verify(offered.indexOf("SOURCES.md") < 0, "a text file is no picture")
+        verify(Accessibility.act(Accessibility.find(slot, "button", "coffee.png"), "Press"))
+        tryVerify(() => slot.chosen !== null, 5000)
+        tryCompare(slot, "showLibrary", false)
+    }
+
+    function test_pickerWithoutPicturesOffersBrowse() {
+        const slot = createTemporaryObject(pickerSlot, testCase, { pictureFolders: [testCase.fixtures + "/../ui"] })
+        waitForRendering(slot)
+        slot.showLibrary = true
+        tryCompare(findChild(slot, "photoPicker"), "opened", true)
+        tryVerify(() => findChild(slot, "pickerEmpty").visible, 5000)
+        compare(Accessibility.names(slot, "button").filter(n => n === "Browse…").length, 2)
+        compare(findChild(slot, "pickerGrid").visible, false)
+    }
+
+    function test_aFileThatIsNoPictureIsRefusedWithASentence() {
+        const slot = createTemporaryObject(pickerSlot, testCase)
+        waitForRendering(slot)
+        slot.filePicked("file://" + testCase.fixtures + "/SOURCES.md")
+        const dialog = findChild(slot, "problemDialog")
+        tryCompare(dialog, "presented", true, 5000)
+        compare(dialog.message, "That file is not a picture Lumora can open. Pick a JPEG, PNG or another picture file.")
+        compare(slot.chosen, null)
+        tryVerify(() => Accessibility.find(slot, "button", "OK") !== null)
     }
 }
