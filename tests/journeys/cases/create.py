@@ -3,16 +3,18 @@ import re
 
 from lumora_journey import JourneyError, journey, wait_for
 from lumora_journey.journey import png_size
-from lumora_journey.flows import (BUTTON, DIALOG, gallery_cells, open_tab, type_prompt, wait_for_home,
+from lumora_journey.flows import (BUTTON, DIALOG, choose, gallery_cells, open_tab, type_prompt, wait_for_home,
                                   wait_for_result)
 
 PROMPT = "a lighthouse on a cliff at dusk"
 
 
-def create_from_text(j, prompt=PROMPT, shoot=True):
-    """Create tab, text to image with the prompt, Create; returns on the result screen."""
+def create_from_text(j, prompt=PROMPT, shoot=True, style=None):
+    """Create tab, text to image with the prompt (and a style chip), Create; returns on the result screen."""
     open_tab(j, "Create")
     type_prompt(j, prompt)
+    if style:
+        choose(j, style)
     if shoot:
         j.shot("prompt-typed")
     j.press(BUTTON, "Create", where=lambda b: b.enabled)
@@ -23,7 +25,7 @@ def create_from_text(j, prompt=PROMPT, shoot=True):
 def text_to_image(j):
     """Create tab, a prompt, Create, the result, then the gallery shows it."""
     wait_for_home(j)
-    create_from_text(j)
+    create_from_text(j, style="Watercolor")
     j.shot("result")
     entries = j.expect_gallery(count=1, favorites=0)
     open_tab(j, "My Art")

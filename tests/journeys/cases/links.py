@@ -1,6 +1,6 @@
 """Links: lumora://template/ID given to a second launch opens in the running app."""
 from lumora_journey import JourneyError, journey
-from lumora_journey.flows import BUTTON, wait_for_home
+from lumora_journey.flows import BUTTON, RADIO, wait_for_home
 
 
 @journey("template-link")
@@ -15,7 +15,7 @@ def template_link(j):
         raise JourneyError("the running app quit when the link arrived")
     # The template's own options say which one opened (its title is not exposed as text).
     for option in ("Shonen", "Ghibli-like", "Chibi"):
-        j.find(BUTTON, option, timeout=10)
+        j.find(RADIO, option, timeout=10)
     j.find(BUTTON, "Your photo")
     j.find(BUTTON, "Add a photo")
     j.shot("template-opened")

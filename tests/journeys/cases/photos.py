@@ -1,6 +1,6 @@
 """Pictures picked in the app's own picker: a two-photo template, restyle, face swap and a photo tool."""
 from lumora_journey import journey
-from lumora_journey.flows import BUTTON, wait_for_home, open_tab, pick_photo, wait_for_result
+from lumora_journey.flows import BUTTON, choose, open_tab, pick_photo, wait_for_home, wait_for_result
 
 
 def _create_and_check(j, label, button="Create"):
@@ -28,9 +28,9 @@ def restyle(j):
     """Create tab, Restyle, a photo from the picker and a style, Create."""
     wait_for_home(j)
     open_tab(j, "Create")
-    j.press("radio button", "Restyle")
+    choose(j, "Restyle")
     pick_photo(j, "Your photo", "coffee.png")
-    j.press(BUTTON, "Watercolor")
+    choose(j, "Watercolor")
     j.shot("restyle-ready")
     _create_and_check(j, "result")
 
@@ -40,7 +40,7 @@ def face_swap(j):
     """Create tab, Face Swap, target and face from the picker, Create."""
     wait_for_home(j)
     open_tab(j, "Create")
-    j.press("radio button", "Face Swap")
+    choose(j, "Face Swap")
     pick_photo(j, "Target photo", "astronaut.png")
     pick_photo(j, "Your face", "astronaut.png")
     j.shot("face-swap-ready")

@@ -10,6 +10,7 @@ BUTTON = "push button"
 TAB = "page tab"
 CHECK_BOX = "check box"
 DIALOG = "dialog"
+RADIO = "radio button"  # chips and the segments of a segmented control
 
 ONBOARDING_PAGES_BEFORE_INTERESTS = 6  # showcases after the welcome page
 
@@ -84,6 +85,13 @@ def pick_photo(j, slot_name, file_name, slot_index=0):
     cell.press()
     j.wait_gone(BUTTON, file_name, timeout=10)
     wait_for(lambda: slot.description == "Photo chosen", 15, f"the {slot_name} slot to show the picture")
+
+
+def choose(j, name):
+    """Presses a chip or segment and waits until it reads as checked."""
+    option = j.press(RADIO, name)
+    wait_for(lambda: option.checked, 5, f"{option} to be checked")
+    return option
 
 
 def wait_for_result(j, timeout=60):
