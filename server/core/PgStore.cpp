@@ -372,7 +372,7 @@ std::vector<std::tuple<QString, QString, qint64>> PgStore::eventCountsBy(const Q
         // The parameter name is a bound key, never part of the SQL.
         const auto r = c.exec("SELECT name, CAST(params AS JSONB) ->> $1 AS v, COUNT(*) FROM analytics_events "
                               "WHERE CAST(params AS JSONB) ? $1 GROUP BY name, v "
-                              "ORDER BY name, COUNT(*) DESC, v COLLATE \"C\"",
+                              "ORDER BY name, COUNT(*) DESC, (CAST(params AS JSONB) ->> $1) COLLATE \"C\"",
                               pg::Params().add(param));
         std::vector<std::tuple<QString, QString, qint64>> out;
         for (int i = 0; i < r.rows(); ++i)

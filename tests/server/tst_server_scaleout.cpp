@@ -181,6 +181,13 @@ private slots:
         QVERIFY2(other.isEmpty(), qPrintable(other.join('\n')));
         QCOMPARE(ok, kQuota);
         QCOMPARE(exhausted, kCalls - kQuota);
+        // The generations log, shared by all three, holds exactly the successful ones.
+        QString output;
+        QCOMPARE(instance(1).runCommand("generations", {"--database", m_database, "--limit", "1000", "--json"}, &output), 0);
+        int logged = 0;
+        for (const QJsonValue &row : QJsonDocument::fromJson(output.toUtf8()).array())
+            logged += row.toObject().value("status").toString() == QLatin1String("OK");
+        QCOMPARE(logged, kQuota);
         // Every instance keeps refusing this user today.
         for (int i = 0; i < kInstances; ++i)
             QCOMPARE(generate(i, token, "one more").json.value("error").toObject().value("status").toString(),
@@ -276,6 +283,27 @@ private slots:
         QVERIFY2(startInstance(0), qPrintable(instance(0).errorString()));
         QCOMPARE(patchDocument(1, "killed/after", "written by the second").status, 200);
         QCOMPARE(fieldsOf(get(instance(0).documentsUrl() + "/killed/after").json()).at("v").text, QStringLiteral("written by the second"));
+    }
+
+    void analyticsCountsAcrossInstances()
+    {
+        const char *events[][2] = {{"anime", "app"}, {"anime", "app"}, {"enhance", "push"}};
+        for (int i = 0; i < 3; ++i) {
+            const QJsonObject event{{"name", "template_open"}, {"params", QJsonObject{{"template_id", events[i][0]}, {"source", events[i][1]}}}};
+            const QJsonObject body{{"app_instance_id", "0123456789abcdef0123456789ABCDEF"}, {"events", QJsonArray{event}}};
+            QCOMPARE(http("POST", instance(i).baseUrl() + "/mp/collect?firebase_app_id=app1&api_secret=s",
+                          QJsonDocument(body).toJson(QJsonDocument::Compact), {{"Content-Type", "application/json"}})
+                         .status,
+                     204);
+        }
+        QString output;
+        QCOMPARE(instance(2).runCommand("analytics", {"--database", m_database, "--by", "template_id", "--json"}, &output), 0);
+        QCOMPARE(QJsonDocument::fromJson(output.toUtf8()).array(),
+                 QJsonArray({QJsonObject{{"name", "template_open"}, {"value", "anime"}, {"count", 2}},
+                             QJsonObject{{"name", "template_open"}, {"value", "enhance"}, {"count", 1}}}));
+        // A parameter name is only data.
+        QCOMPARE(instance(2).runCommand("analytics", {"--database", m_database, "--by", "x') OR 1=1 --", "--json"}, &output), 0);
+        QCOMPARE(QJsonDocument::fromJson(output.toUtf8()).array().size(), 0);
     }
 
     void databaseRestartIsRiddenOut()
