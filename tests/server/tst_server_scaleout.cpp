@@ -1,7 +1,7 @@
 // Three lumora-server instances on one throwaway PostgreSQL database, a client spreading its calls over
-// them: sessions move between instances, the daily quota holds under concurrent calls to all three,
-// push messages reach streams held elsewhere, a killed instance loses no acknowledged write, and the
-// instances ride out a database restart and report an outage on /healthz.
+// them: sessions move between instances (one reads its secrets from files), the daily quota holds under
+// concurrent calls to all three, push messages reach streams held elsewhere, a killed instance loses no
+// acknowledged write, and the instances ride out a database restart and report an outage on /healthz.
 #include "ServerTestUtil.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
@@ -81,6 +81,7 @@ class ServerScaleOutTest : public QObject {
 
     QString m_database;
     QTemporaryDir m_media;
+    QTemporaryDir m_secrets;
     std::unique_ptr<ModelStub> m_model;
     std::vector<std::unique_ptr<ServerProcess>> m_servers;
 
@@ -128,9 +129,22 @@ private slots:
         env.insert("LUMORA_REMOTE_ENDPOINT", QStringLiteral("http://127.0.0.1:%1").arg(m_model->port));
         env.insert("LUMORA_REMOTE_MODEL", "stub-model");
         env.insert("LUMORA_REMOTE_API_KEY", "stub-key-0123456789");
+        // The third instance reads its secrets from files (mounted secrets), the others from the environment.
+        QMap<QString, QString> fromFiles = env;
+        fromFiles.remove("LUMORA_JWT_SECRET");
+        fromFiles.remove("LUMORA_ADMIN_TOKEN");
+        const auto writeSecret = [&](const QString &name, const QByteArray &value) {
+            QFile file(m_secrets.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(value + "\n");
+            fromFiles.insert(QStringLiteral("LUMORA_%1_FILE").arg(name), file.fileName());
+        };
+        writeSecret("JWT_SECRET", kJwtSecret);
+        writeSecret("ADMIN_TOKEN", kAdminToken);
         for (int i = 0; i < kInstances; ++i) {
             m_servers.push_back(std::make_unique<ServerProcess>(
-                QStringList{"--database", m_database, "--media", m_media.path(), "--daily-quota", QString::number(kQuota)}, env));
+                QStringList{"--database", m_database, "--media", m_media.path(), "--daily-quota", QString::number(kQuota)},
+                i == 2 ? fromFiles : env));
             QVERIFY2(startInstance(i), qPrintable(m_servers.back()->errorString()));
         }
     }
