@@ -410,16 +410,31 @@ std::vector<QString> PgStore::topicsOf(const QString &token)
 
 qint64 PgStore::addPushMessage(const QString &topic, const QByteArray &payload)
 {
-    return transaction(false, [&](pg::Connection &c) {
+    const qint64 id = transaction(false, [&](pg::Connection &c) {
         // The counter row stays locked until commit, so ids become visible in the order they were given:
         // a stream that has read id N never misses a message committed later with a smaller id.
         const qint64 id = c.exec("UPDATE push_sequence SET last_id=last_id+1 WHERE id=1 RETURNING last_id").integer(0, 0);
         c.exec("INSERT INTO push_messages(id, topic, payload, created_micros) VALUES($1, $2, $3, $4)",
                pg::Params().add(id).add(topic).add(payload).add(nowMicros()));
-        // Delivered at commit to every instance listening; they then read the table.
-        c.exec("SELECT pg_notify($1, $2)", pg::Params().add(kPushChannel).add(id));
         return id;
     });
+    // A wake-up for the instances listening, after the commit and outside it: an engine without
+    // notifications still stores the message, and streams find it within a second.
+    if (!m_notifyUnsupported) {
+        try {
+            auto lease = m_pool.acquire();
+            try {
+                lease->exec("SELECT pg_notify($1, $2)", pg::Params().add(kPushChannel).add(id));
+            } catch (const pg::Error &e) {
+                if (e.connectionLost())
+                    lease.discard();
+                else
+                    m_notifyUnsupported = true;
+            }
+        } catch (const pg::Error &) {
+        }
+    }
+    return id;
 }
 
 std::vector<PushMessage> PgStore::pushMessagesAfter(qint64 afterId, int limit)
@@ -475,6 +490,12 @@ void PgStore::listenLoop()
             }
             if (any)
                 m_onPush();
+        } catch (const pg::Error &e) {
+            if (!e.connectionLost())
+                return; // LISTEN itself refused: an engine without notifications; streams poll instead
+            c.reset();
+            for (int i = 0; i < 4 && !m_stopping; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(250));
         } catch (const std::exception &) {
             c.reset();
             // Streams still look every second; try again shortly.

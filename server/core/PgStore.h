@@ -65,6 +65,7 @@ private:
     pg::Pool m_pool;
     std::function<void()> m_onPush;
     std::atomic<bool> m_stopping{false};
+    std::atomic<bool> m_notifyUnsupported{false};
     std::thread m_listener;
 };
 
