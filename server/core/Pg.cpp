@@ -1,6 +1,5 @@
 #include "Pg.h"
 
-#include <QUrl>
 #include <libpq-fe.h>
 
 namespace pg {
@@ -138,16 +137,6 @@ void Pool::release(std::unique_ptr<Connection> connection)
         return; // a broken or half-finished connection is closed, never handed out again
     std::lock_guard lock(m_mutex);
     m_idle.push_back(std::move(connection));
-}
-
-QString redactedUrl(const QString &url)
-{
-    QUrl u(url);
-    if (!u.isValid())
-        return QStringLiteral("(database URL)");
-    if (!u.password().isEmpty())
-        u.setPassword(QStringLiteral("xxxxx"));
-    return u.toString(QUrl::RemoveQuery);
 }
 
 } // namespace pg

@@ -123,7 +123,4 @@ private:
     std::vector<std::unique_ptr<Connection>> m_idle;
 };
 
-// The URL with its password replaced, for messages.
-QString redactedUrl(const QString &url);
-
 } // namespace pg
