@@ -52,6 +52,10 @@ Rectangle {
             font.pixelSize: Theme.fontSize("body")
             placeholderText: field.placeholder
             Accessible.name: field.accessibleName !== "" ? field.accessibleName : field.placeholder
+            // Tab leaves the field (a prompt has no use for tab characters), so the keyboard
+            // never gets stuck in it.
+            Keys.onTabPressed: event => area.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+            Keys.onBacktabPressed: event => area.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
             placeholderTextColor: Qt.rgba(235 / 255, 235 / 255, 245 / 255, 0.3)
             text: field.text
             onTextChanged: if (text !== field.text) field.textEdited(text)
