@@ -3,10 +3,12 @@
 #include "Http.h"
 #include "core/DocPath.h"
 #include "core/Jwt.h"
+#include "generate/Admission.h"
 
 #include <QDateTime>
 #include <QJsonDocument>
 #include <cstdio>
+#include <memory>
 
 namespace functions {
 
@@ -133,15 +135,21 @@ void registerFunctions(Context &ctx)
                            {QStringLiteral("attested"), call.attested},
                            {QStringLiteral("data"), data}};
     };
-    ctx.functions[QStringLiteral("generate")] = [&ctx](const CallContext &call, const QJsonValue &data) -> protocol::CallableResult {
+    auto admission = std::make_shared<generate::Admission>(ctx.settings.generationWorkers, ctx.settings.generationQueue);
+    ctx.functions[QStringLiteral("generate")] = [&ctx, admission](const CallContext &call, const QJsonValue &data) -> protocol::CallableResult {
         if (call.uid.isEmpty())
             return CallableError{StatusCode::Unauthenticated, QStringLiteral("Unauthenticated")};
 #ifdef LUMORA_HAVE_GENERATE
+        // Turned away before anything is read or charged.
+        const auto ticket = admission->enter();
+        if (!ticket)
+            return CallableError{StatusCode::ResourceExhausted, QString::fromLatin1(generate::kBusyMessage)};
         functions::StoreEnvironment env(ctx.store, ctx.settings.dailyQuota);
         return generate::handleGenerate(env, call.uid, data);
 #else
         Q_UNUSED(data);
         Q_UNUSED(ctx);
+        Q_UNUSED(admission);
         return CallableError{StatusCode::Unimplemented, QStringLiteral("generate is not available in this build")};
 #endif
     };
