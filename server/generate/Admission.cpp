@@ -1,28 +1,61 @@
 #include "Admission.h"
 
 #include <algorithm>
+#include <future>
 #include <malloc.h>
 
 namespace generate {
 
-namespace {
-
-void mapLargeBuffersOneByOne()
-{
-    // Picture buffers (megabytes each) are mapped and unmapped one by one. Left to adapt, glibc
-    // raises its thresholds to 32 and 64 MB after the first big free, and from then on serves them
-    // from per-thread arenas whose free tops it keeps: a burst on many request threads kept over a
-    // gigabyte. A mapping costs page faults, small beside the pipeline that fills it.
-    mallopt(M_MMAP_THRESHOLD, 1 << 20);
-    mallopt(M_TRIM_THRESHOLD, 1 << 20);
-}
-
-}
-
 Admission::Admission(int workers, int queue) : m_workers(std::max(1, workers)), m_queue(std::max(0, queue))
 {
-    static std::once_flag once;
-    std::call_once(once, mapLargeBuffersOneByOne);
+    for (int i = 0; i < m_workers; ++i)
+        m_threads.emplace_back([this] { serve(); });
+}
+
+Admission::~Admission()
+{
+    {
+        std::lock_guard lock(m_jobsMutex);
+        m_stopping = true;
+    }
+    m_jobsChanged.notify_all();
+    for (auto &thread : m_threads)
+        thread.join();
+}
+
+void Admission::serve()
+{
+    for (;;) {
+        std::function<void()> job;
+        {
+            std::unique_lock lock(m_jobsMutex);
+            m_jobsChanged.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
+            if (m_jobs.empty())
+                return;
+            job = std::move(m_jobs.front());
+            m_jobs.pop_front();
+        }
+        job();
+    }
+}
+
+bool Admission::run(const std::function<void()> &work)
+{
+    auto ticket = enter();
+    if (!ticket)
+        return false;
+    // At most `workers` tickets exist, so a worker thread is free for this job.
+    std::packaged_task<void()> task(work);
+    auto done = task.get_future();
+    {
+        std::lock_guard lock(m_jobsMutex);
+        m_jobs.emplace_back([&task] { task(); });
+    }
+    m_jobsChanged.notify_one();
+    done.wait();
+    ticket.reset();
+    done.get(); // rethrows what work threw
+    return true;
 }
 
 Admission::Ticket::~Ticket()
@@ -57,7 +90,7 @@ void Admission::leave()
         --m_running;
     }
     m_turn.notify_all();
-    // What is left free inside the arenas (smaller buffers, fragments) goes back as well.
+    // What the run left free inside the heaps goes back to the system.
     malloc_trim(0);
 }
 

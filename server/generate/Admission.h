@@ -1,13 +1,18 @@
 #pragma once
 // Admission of "generate" calls: a few compute at once, the next ones wait their turn in arrival
 // order, and once the waiting line is full a call is turned away at once instead of piling up
-// threads and memory. A finished run hands its freed pages back to the system, and the first
-// Admission makes the allocator map picture-sized buffers one by one (process-wide), so the
-// server's memory falls back after a burst.
+// threads and memory. Admitted work runs on the admission's own worker threads: the allocator
+// keeps one arena per thread, so a burst spread over dozens of request threads used to leave a
+// picture-sized heap in each of them; with the work on a few fixed threads their heaps are reused
+// from run to run, and what a run leaves free goes back to the system when it ends.
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
+#include <thread>
+#include <vector>
 
 namespace generate {
 
@@ -15,6 +20,13 @@ class Admission {
 public:
     // workers ≥ 1 compute at once; at most queue ≥ 0 wait.
     Admission(int workers, int queue);
+    ~Admission();
+    Admission(const Admission &) = delete;
+    Admission &operator=(const Admission &) = delete;
+
+    // Runs work on a worker thread when its turn comes and returns once it has finished; false at
+    // once, without running it, when the line is full. Exceptions of work reach the caller.
+    bool run(const std::function<void()> &work);
 
     class Ticket {
     public:
@@ -39,6 +51,7 @@ public:
 
 private:
     void leave();
+    void serve();
 
     const int m_workers;
     const int m_queue;
@@ -47,6 +60,12 @@ private:
     int m_running = 0;
     std::uint64_t m_arrived = 0;  // numbers handed to callers that waited
     std::uint64_t m_admitted = 0; // the next number whose turn it is
+
+    std::mutex m_jobsMutex;
+    std::condition_variable m_jobsChanged;
+    std::deque<std::function<void()>> m_jobs;
+    bool m_stopping = false;
+    std::vector<std::thread> m_threads;
 };
 
 // The answer of a call turned away.

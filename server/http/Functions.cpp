@@ -141,11 +141,14 @@ void registerFunctions(Context &ctx)
             return CallableError{StatusCode::Unauthenticated, QStringLiteral("Unauthenticated")};
 #ifdef LUMORA_HAVE_GENERATE
         // Turned away before anything is read or charged.
-        const auto ticket = admission->enter();
-        if (!ticket)
+        protocol::CallableResult result;
+        const bool admitted = admission->run([&] {
+            functions::StoreEnvironment env(ctx.store, ctx.settings.dailyQuota);
+            result = generate::handleGenerate(env, call.uid, data);
+        });
+        if (!admitted)
             return CallableError{StatusCode::ResourceExhausted, QString::fromLatin1(generate::kBusyMessage)};
-        functions::StoreEnvironment env(ctx.store, ctx.settings.dailyQuota);
-        return generate::handleGenerate(env, call.uid, data);
+        return result;
 #else
         Q_UNUSED(data);
         Q_UNUSED(ctx);

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -95,6 +96,32 @@ private slots:
         for (auto &t : waiters)
             t.join();
         QCOMPARE(order, (std::vector<int>{0, 1, 2, 3}));
+    }
+
+    void workRunsOnAWorkerUntilItFinishes()
+    {
+        Admission admission(1, 0);
+        std::thread::id ranOn;
+        bool finished = false;
+        QVERIFY(admission.run([&] {
+            ranOn = std::this_thread::get_id();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            finished = true;
+        }));
+        QVERIFY(finished);
+        QVERIFY(ranOn != std::this_thread::get_id());
+        QCOMPARE(admission.running(), 0);
+
+        // A failure reaches the caller and frees the worker.
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, admission.run([] { throw std::runtime_error("broken"); }));
+        QCOMPARE(admission.running(), 0);
+
+        // While the one worker is busy and nobody may wait, work is refused without running.
+        auto held = admission.enter();
+        QVERIFY(held);
+        bool ran = false;
+        QVERIFY(!admission.run([&] { ran = true; }));
+        QVERIFY(!ran);
     }
 
     void aFreeWorkerIsTakenAtOnce()
