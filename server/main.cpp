@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QStandardPaths>
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <map>
@@ -59,7 +60,11 @@ const std::map<std::string, const char *> kCommandHelp = {
   --enforce-attestation   callables need a valid X-Firebase-AppCheck token (env LUMORA_ENFORCE_ATTESTATION=1);
                           the debug exchange then accepts only the configured debug token
   --max-body BYTES        largest request body (default 25165824); larger bodies get 413
-  --threads N             worker threads (default 32); each open connection or event stream holds one
+  --threads N             worker threads (default 32); each open connection or event stream holds one.
+                          Raised when needed to hold every computing and waiting generation plus 16
+  --generation-workers N  "generate" calls computing at once (default: the number of cores)
+  --generation-queue N    calls waiting for a worker, first come first served (default 64); beyond
+                          them "generate" answers RESOURCE_EXHAUSTED "The server is busy." at once
   --seed BUNDLE.json      seed this bundle before serving
   --verbose               log each request's method, path and status to stderr
 
@@ -213,7 +218,7 @@ void printSeed(const bundle::SeedResult &r)
 int serve(const Args &args)
 {
     allowOnly(args, {"--host", "--port", "--project", "--region", "--daily-quota", "--enforce-attestation",
-                     "--max-body", "--threads", "--verbose", "--seed"});
+                     "--max-body", "--threads", "--generation-workers", "--generation-queue", "--verbose", "--seed"});
     Settings s;
     s.dataDir = dataDir(args);
     s.host = args.value("--host", s.host);
@@ -233,6 +238,10 @@ int serve(const Args &args)
     s.analyticsSecret = qgetenv("LUMORA_ANALYTICS_SECRET");
     s.maxBodyBytes = intOption(args, "--max-body", int(s.maxBodyBytes), 1024, 512 * 1024 * 1024);
     s.threads = intOption(args, "--threads", s.threads, 4, 1024);
+    s.generationWorkers = intOption(args, "--generation-workers", std::max(1, int(std::thread::hardware_concurrency())), 1, 256);
+    s.generationQueue = intOption(args, "--generation-queue", s.generationQueue, 0, 1024);
+    // A waiting generation holds its request thread: reads and event streams keep threads of their own.
+    s.threads = std::max(s.threads, s.generationWorkers + s.generationQueue + 16);
     s.verbose = args.has("--verbose");
     if (s.project.isEmpty() || s.project.contains(QLatin1Char('/')) || s.region.isEmpty() || s.region.contains(QLatin1Char('/')))
         usageError("--project and --region must be plain names");
