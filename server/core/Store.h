@@ -41,11 +41,12 @@ struct Generation {
     QString uid, deviceId, mode, templateId, status;
     qint64 millis = 0;
     qint64 outputBytes = 0;
+    QString depicted; // JSON; empty when not text to image
 };
 
 class Store {
 public:
-    static constexpr int kSchemaVersion = 2;
+    static constexpr int kSchemaVersion = 3;
 
     // Opens (creating if needed) the store in dataDir and migrates it. Throws sql::Error.
     explicit Store(const QString &dataDir);

@@ -4,6 +4,8 @@
 #include "Pipelines.h"
 #include "RemoteProvider.h"
 
+#include <QJsonDocument>
+#include <QRandomGenerator>
 #include <QThread>
 #include <QtDebug>
 #include <opencv2/imgcodecs.hpp>
@@ -78,9 +80,11 @@ ProviderResult LocalProvider::run(const Job &job)
     const auto ratio = parseAspectRatio(job.aspectRatio);
 
     cv::Mat out;
+    QJsonObject depicted;
     switch (job.kind) {
     case JobKind::Text:
-        out = paint(job.prompt, ratio.value_or(1.0));
+        // A new seed per request: asking again gives another arrangement of the same subjects.
+        out = textToImage(job.prompt, ratio.value_or(1.0), QRandomGenerator::global()->generate64(), &depicted);
         break;
     case JobKind::Restyle: {
         cv::Mat picture = compose(photos);
@@ -105,7 +109,8 @@ ProviderResult LocalProvider::run(const Job &job)
     QByteArray bytes = encodeJpeg(out);
     if (bytes.isEmpty())
         return ProviderError{protocol::StatusCode::Internal, QStringLiteral("INTERNAL")};
-    return ProviderImage{bytes};
+    return ProviderImage{bytes, depicted.isEmpty() ? QString()
+                                                   : QString::fromUtf8(QJsonDocument(depicted).toJson(QJsonDocument::Compact))};
 }
 
 std::unique_ptr<Provider> providerFromEnvironment(QString *error)

@@ -1,6 +1,8 @@
 #pragma once
 // The offline picture pipelines behind the local provider. Every function takes and returns 8-bit BGR.
+#include <QJsonObject>
 #include <QString>
+#include <cstdint>
 #include <opencv2/core.hpp>
 #include <optional>
 #include <vector>
@@ -40,5 +42,9 @@ std::optional<cv::Mat> swapFace(const cv::Mat &target, const cv::Mat &face);
 
 // A painting made up from the prompt alone: the same prompt gives the same picture.
 cv::Mat paint(const QString &prompt, double aspectRatio);
+
+// Text to image: the prompt's subjects as emoji motifs in a painted scene, varied by `seed`; the
+// painting above when the prompt names nothing known. *depicted receives what was shown, for the log.
+cv::Mat textToImage(const QString &prompt, double aspectRatio, std::uint64_t seed, QJsonObject *depicted);
 
 } // namespace generate::pipelines

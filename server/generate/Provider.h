@@ -34,6 +34,7 @@ struct ProviderError {
 
 struct ProviderImage {
     QByteArray bytes; // encoded PNG or JPEG
+    QString depicted; // what a text-to-image picture shows (JSON), for the generations log
 };
 
 using ProviderResult = std::variant<ProviderImage, ProviderError>;

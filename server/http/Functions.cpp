@@ -61,7 +61,7 @@ void StoreEnvironment::refundQuotaUnit(const QString &uid)
 
 void StoreEnvironment::record(const generate::GenerationRecord &r)
 {
-    m_store.addGeneration(store::Generation{0, r.uid, r.deviceId, r.mode, r.templateId, r.status, r.millis, r.outputBytes});
+    m_store.addGeneration(store::Generation{0, r.uid, r.deviceId, r.mode, r.templateId, r.status, r.millis, r.outputBytes, r.depicted});
 }
 
 namespace {
