@@ -5,6 +5,7 @@
 #include "http/Context.h"
 #include "http/Push.h"
 #include "http/Server.h"
+#include "generate/Provider.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -218,6 +219,13 @@ int serve(const Args &args)
     if (s.project.isEmpty() || s.project.contains(QLatin1Char('/')) || s.region.isEmpty() || s.region.contains(QLatin1Char('/')))
         usageError("--project and --region must be plain names");
 
+    if (generate::localProviderSelected()) {
+        QString problem;
+        if (!generate::prepareLocalProvider(&problem)) {
+            std::fprintf(stderr, "lumora-server: %s\n", qPrintable(problem));
+            return 1;
+        }
+    }
     store::Store store(s.dataDir);
     if (args.has("--seed"))
         printSeed(bundle::seed(store, args.value("--seed"), s.project, false));
