@@ -263,14 +263,19 @@ std::unique_ptr<MotifLibrary> MotifLibrary::load(const QString &cldrDir, const Q
                 d.entries.push_back(Entry{code, {}, {}, 99});
             }
             Entry &e = d.entries[size_t(index)];
+            // German nouns are written with a capital: a German word in lower case ("privat", "sonnig")
+            // describes and is no subject.
+            auto noun = [&](const QString &word) { return !f.german || word.trimmed().isEmpty() || word.trimmed().at(0).isUpper(); };
             if (tts) {
                 (f.german ? e.nameDe : e.nameEn) = text;
                 if (!f.german)
                     e.nameWords = int(normalised(text).count(QLatin1Char(' '))) + 1;
-                d.addPhrase(text, index, Kind::Name);
+                if (noun(text))
+                    d.addPhrase(text, index, Kind::Name);
             } else {
                 for (const QString &keyword : text.split(QLatin1Char('|'))) {
-                    d.addPhrase(keyword, index, Kind::Keyword);
+                    if (noun(keyword))
+                        d.addPhrase(keyword, index, Kind::Keyword);
                     e.keywords.append(normalised(keyword));
                 }
             }
@@ -341,7 +346,7 @@ std::optional<MotifMatch> MotifLibrary::find(const QString &phraseIn) const
         if (auto m = findExact(part))
             return MotifMatch{*m, false, part};
         for (const QString &form : singularForms(part))
-            if (auto m = findExact(form))
+            if (auto m = form.size() >= 4 ? findExact(form) : std::nullopt)
                 return MotifMatch{*m, true, form};
     }
     return std::nullopt;

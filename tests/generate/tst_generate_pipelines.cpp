@@ -13,6 +13,7 @@ using namespace generate;
 using pipelines::Treatment;
 
 Q_DECLARE_METATYPE(Treatment)
+Q_DECLARE_METATYPE(cv::Mat)
 
 namespace {
 
@@ -239,17 +240,18 @@ private slots:
         QVERIFY(faces.front().x > 1300 && faces.front().y > 900);
     }
 
-    void faceSwapCarriesTheFace()
+    void faceBoxSwapCarriesTheFace()
     {
-        // The donor: the portrait mirrored, smaller, turned, with a painted dark moustache. The result
-        // must show the moustache on the target's upright face and leave the rest of the target alone.
+        // Without the landmark model. The donor: the portrait mirrored, smaller, turned, with a painted dark
+        // moustache. The result must show the moustache on the target's upright face and leave the rest of
+        // the target alone.
         cv::Mat donor;
         cv::flip(m_portrait, donor, 1);
         cv::ellipse(donor, cv::Point(290, 142), cv::Size(26, 7), 0, 0, 360, cv::Scalar(30, 30, 40), cv::FILLED);
         cv::Mat turned;
         cv::warpAffine(donor, turned, cv::getRotationMatrix2D(cv::Point2f(256, 256), 10, 0.8), donor.size(),
                        cv::INTER_LINEAR, cv::BORDER_REPLICATE);
-        const auto out = pipelines::swapFace(m_portrait, turned);
+        const auto out = pipelines::swapFaceByBox(m_portrait, turned);
         QVERIFY(out);
         QCOMPARE(out->size(), m_portrait.size());
         const auto face = pipelines::detectFaces(m_portrait).front();
@@ -260,8 +262,65 @@ private slots:
         // Far from the face nothing changes.
         QCOMPARE(cv::norm(m_portrait(cv::Rect(0, 400, 100, 100)), (*out)(cv::Rect(0, 400, 100, 100)), cv::NORM_INF), 0.0);
 
+        QVERIFY(!pipelines::swapFaceByBox(m_cat, m_portrait));
+        QVERIFY(!pipelines::swapFaceByBox(m_portrait, m_coffee));
+        // And with it: no face in either picture, no swap.
         QVERIFY(!pipelines::swapFace(m_cat, m_portrait));
         QVERIFY(!pipelines::swapFace(m_portrait, m_coffee));
+    }
+
+    void faceSwapFollowsLandmarks_data()
+    {
+        QTest::addColumn<cv::Mat>("face");
+        // The face photo: the portrait made into another face, its features wider than the target's
+        // (the only real face picture here), upright or mirrored, turned and smaller.
+        cv::Mat wide;
+        cv::resize(m_portrait, wide, cv::Size(), 1.2, 1.0, cv::INTER_CUBIC);
+        cv::Mat mirrored, turned;
+        cv::flip(wide, mirrored, 1);
+        cv::warpAffine(mirrored, turned, cv::getRotationMatrix2D(cv::Point2f(wide.cols / 2.f, wide.rows / 2.f), 10, 0.8),
+                       wide.size(), cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+        QTest::newRow("wider face") << wide;
+        QTest::newRow("wider face, mirrored, turned, smaller") << turned;
+    }
+
+    void faceSwapFollowsLandmarks()
+    {
+        QFETCH(cv::Mat, face);
+        QVERIFY2(pipelines::landmarkFaceSwapAvailable(), "the face landmark model is missing");
+        const auto target = pipelines::faceLandmarks(m_portrait);
+        const auto source = pipelines::faceLandmarks(face);
+        QCOMPARE(target.size(), size_t(68));
+        QCOMPARE(source.size(), size_t(68));
+        const auto out = pipelines::swapFace(m_portrait, face);
+        QVERIFY(out);
+        QCOMPARE(out->size(), m_portrait.size());
+        const auto result = pipelines::faceLandmarks(*out);
+        QCOMPARE(result.size(), size_t(68));
+
+        // The face is found where the target's was.
+        const double eyes = cv::norm((target[36] + target[39]) * 0.5f - (target[42] + target[45]) * 0.5f);
+        double distance = 0;
+        for (size_t i = 0; i < 68; ++i)
+            distance += cv::norm(result[i] - target[i]);
+        distance /= 68 * eyes;
+        QVERIFY2(distance <= 0.05, qPrintable(QStringLiteral("mean landmark distance %1 of the eye distance").arg(distance)));
+
+        // Its features are the face photo's: brows, eyes, nose and mouth, compared in shape (scale,
+        // turn and place taken out), are closer to the source's than to the target's.
+        const std::vector<cv::Point2f> innerR(result.begin() + 17, result.end());
+        auto shapeDistance = [&](const std::vector<cv::Point2f> &points) {
+            const auto fitted = pipelines::similarityFit(std::vector<cv::Point2f>(points.begin() + 17, points.end()), innerR);
+            double d = 0;
+            for (size_t i = 0; i < innerR.size(); ++i)
+                d += cv::norm(fitted[i] - innerR[i]);
+            return d / (innerR.size() * eyes);
+        };
+        const double toSource = shapeDistance(source), toTarget = shapeDistance(target);
+        QVERIFY2(toSource < toTarget, qPrintable(QStringLiteral("to source %1, to target %2").arg(toSource).arg(toTarget)));
+
+        // Far from the face nothing changes.
+        QCOMPARE(cv::norm(m_portrait(cv::Rect(0, 400, 100, 100)), (*out)(cv::Rect(0, 400, 100, 100)), cv::NORM_INF), 0.0);
     }
 
     void upscaleSizes_data()
