@@ -90,20 +90,41 @@ Landmarks landmarksOf(const cv::Mat &bgr, const dlib::shape_predictor &predictor
     else
         small = gray;
     std::vector<dlib::rectangle> faces = detector()(dlib::cv_image<unsigned char>(small));
+    double found = scale;
     if (faces.empty() && scale == 1.0 && std::max(gray.cols, gray.rows) < 400) {
         // Small pictures: faces below the detector's 80-pixel window are found at twice the size.
         cv::resize(gray, small, cv::Size(), 2.0, 2.0, cv::INTER_LINEAR);
         faces = detector()(dlib::cv_image<unsigned char>(small));
-        for (auto &f : faces)
-            f = dlib::rectangle(f.left() / 2, f.top() / 2, f.right() / 2, f.bottom() / 2);
+        found = 2.0;
     }
     if (faces.empty())
         return {};
-    const auto largest = *std::max_element(faces.begin(), faces.end(),
-                                           [](const dlib::rectangle &a, const dlib::rectangle &b) { return a.area() < b.area(); });
-    const double back = scale < 1.0 ? 1.0 / scale : 1.0;
-    const dlib::rectangle box(long(largest.left() * back), long(largest.top() * back), long(largest.right() * back),
-                              long(largest.bottom() * back));
+    const double back = 1.0 / found;
+    auto full = [&](const dlib::rectangle &f) {
+        return cv::Rect(int(f.left() * back), int(f.top() * back), int(f.width() * back), int(f.height() * back));
+    };
+    // The largest face; when there are several, one the face-box detector agrees with first, since a
+    // round badge or a pattern can pass for a face to one detector but seldom to both.
+    std::vector<cv::Rect> agreed;
+    if (faces.size() > 1)
+        agreed = detectFaces(bgr);
+    auto confirmed = [&](const cv::Rect &r) {
+        for (const auto &a : agreed)
+            if ((r & a).area() > 0.3 * std::min(r.area(), a.area()))
+                return true;
+        return false;
+    };
+    cv::Rect chosen;
+    bool chosenConfirmed = false;
+    for (const auto &f : faces) {
+        const cv::Rect r = full(f);
+        const bool ok = confirmed(r);
+        if (chosen.empty() || (ok && !chosenConfirmed) || (ok == chosenConfirmed && r.area() > chosen.area())) {
+            chosen = r;
+            chosenConfirmed = ok;
+        }
+    }
+    const dlib::rectangle box(chosen.x, chosen.y, chosen.x + chosen.width - 1, chosen.y + chosen.height - 1);
     const dlib::full_object_detection shape = predictor(dlib::cv_image<unsigned char>(gray), box);
     Landmarks points;
     for (unsigned long i = 0; i < shape.num_parts(); ++i)

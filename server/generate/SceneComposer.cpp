@@ -771,7 +771,7 @@ std::vector<Placement> layOut(const ScenePlan &plan, cv::Size size, float horizo
             ++slotCount;
         slotOf.push_back(slotCount - 1);
     }
-    const float fullHeight = std::min(size.height * 0.46f, size.width * 0.62f / std::max(1.f, slotCount * 0.8f));
+    const float fullHeight = std::min(size.height * 0.46f, size.width * 0.8f / std::max(1.f, slotCount * 0.85f));
     std::vector<Box> boxes;
     for (int g = 0; g < groups; ++g) {
         const Subject &s = plan.subjects[size_t(g)];

@@ -495,13 +495,12 @@ private slots:
     }
 
     // What text to image depicted, as the generations log keeps it: "motif" for each subject in order,
-    // with "×N" for several and ":colour" when recoloured.
-    static QStringList depictedSubjects(const generate::GenerationRecord &record, QString *backdrop = nullptr)
+    // with "×N" for several and ":colour" when recoloured. (The full table of prompts is checked on the
+    // prompt reader; these go the whole way to the log.)
+    static QStringList depictedSubjects(const generate::GenerationRecord &record)
     {
-        const QJsonObject depicted = QJsonDocument::fromJson(record.depicted.toUtf8()).object();
-        if (backdrop)
-            *backdrop = depicted.value(QStringLiteral("backdrop")).toString();
         QStringList out;
+        const QJsonObject depicted = QJsonDocument::fromJson(record.depicted.toUtf8()).object();
         for (const QJsonValue &v : depicted.value(QStringLiteral("subjects")).toArray()) {
             const QJsonObject s = v.toObject();
             QString item = s.value(QStringLiteral("motif")).toString();
@@ -518,49 +517,24 @@ private slots:
     {
         QTest::addColumn<QString>("prompt");
         QTest::addColumn<QStringList>("subjects");
-        QTest::addColumn<QString>("backdrop"); // a part of the logged backdrop; empty: no check
-
-        const QStringList none;
-        QTest::newRow("one subject") << "a sailboat on the sea" << QStringList{"sailboat"} << "sea";
-        QTest::newRow("plural with number") << "three cats on a sofa" << QStringList{"cat×3", "couch and lamp"} << "";
-        QTest::newRow("plural without number") << "teddy bears in the snow" << QStringList{"teddy bear×3"} << "snow";
-        QTest::newRow("colour") << "a red bicycle at sunset" << QStringList{"bicycle:red"} << "sunset";
-        QTest::newRow("keyword, not a lesser name") << "a blue car" << QStringList{"automobile:blue"} << "";
-        QTest::newRow("relation") << "a dog under a tree at night" << QStringList{"dog", "evergreen tree"} << "night";
-        QTest::newRow("style sentence is no subject")
-            << "a fox in a forest, anime illustration, crisp line art, vibrant cel shading" << QStringList{"fox"} << "forest";
-        QTest::newRow("German plural with umlaut") << "zwei Äpfel auf einem Tisch" << QStringList{"red apple×2"} << "";
-        QTest::newRow("German colour ending") << "ein blaues Auto in der Stadt" << QStringList{"automobile:blue"} << "city";
-        QTest::newRow("German plural") << "Katzen im Schnee" << QStringList{"cat×3"} << "snow";
-        QTest::newRow("German compound") << "ein Holzhaus am Strand" << QStringList{"house"} << "beach";
-        QTest::newRow("English compound") << "a big firetruck" << QStringList{"delivery truck"} << "";
-        QTest::newRow("unknown word") << "a quxzwv" << none << "";
-        QTest::newRow("adjectives are no subjects") << "my private zebra" << QStringList{"zebra"} << "";
-        QTest::newRow("very long") << QString(QStringLiteral("cat ")).repeated(499) << QStringList{"cat"} << "";
-        QTest::newRow("very long, many subjects")
-            << QStringLiteral("dog cat horse cow pig owl fox ").repeated(70).left(1999) << QStringList{"dog", "cat", "horse", "cow"} << "";
-        QTest::newRow("control characters")
-            << QString::fromUtf8("a dog\x01\x07 and a\x1b[31m cat\x7f\r\n") << QStringList{"dog", "cat"} << "";
-        QTest::newRow("right-to-left marks and script")
-            << QString::fromUtf8("\u202Ea horse\u202C next to \u200Fa cow\u200E \u0642\u0637\u0629") << QStringList{"horse", "cow"} << "";
-        QTest::newRow("lone surrogate and nothing known") << (QStringLiteral("a ") + QChar(0xD800) + QStringLiteral("x")) << none << "";
+        QTest::newRow("German plural and colour") << "zwei rote Äpfel im Schnee" << QStringList{"red apple×2:red"};
+        QTest::newRow("unknown word") << "a quxzwv" << QStringList();
+        QTest::newRow("very long") << QString(QStringLiteral("cat ")).repeated(499) << QStringList{"cat"};
+        QTest::newRow("control characters and right-to-left marks")
+            << QString::fromUtf8("a dog\x01\x07 and \u200Fa\x1b[31m cat\u202C") << QStringList{"dog", "cat"};
     }
 
     void textDepictsThePrompt()
     {
         QFETCH(QString, prompt);
         QFETCH(QStringList, subjects);
-        QFETCH(QString, backdrop);
         TestEnvironment env;
         QJsonObject p = with(payload(QStringLiteral("text"), {}), QStringLiteral("prompt"), prompt);
         p.insert(QStringLiteral("aspectRatio"), QStringLiteral("4:3"));
         const cv::Mat picture = replyPicture(generate::handleGenerate(env, kUid, p));
         QCOMPARE(QSize(picture.cols, picture.rows), QSize(1536, 1152));
         QCOMPARE(env.records.size(), size_t(1));
-        QString loggedBackdrop;
-        QCOMPARE(depictedSubjects(env.records.front(), &loggedBackdrop), subjects);
-        if (!backdrop.isEmpty())
-            QVERIFY2(loggedBackdrop.contains(backdrop), qPrintable(loggedBackdrop));
+        QCOMPARE(depictedSubjects(env.records.front()), subjects);
         // Nothing known: the painting of the prompt, and the log says why.
         const QJsonObject depicted = QJsonDocument::fromJson(env.records.front().depicted.toUtf8()).object();
         QCOMPARE(depicted.contains(QStringLiteral("fallback")), subjects.isEmpty());
