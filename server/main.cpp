@@ -5,6 +5,7 @@
 #include "http/Context.h"
 #include "http/Push.h"
 #include "http/Server.h"
+#include "generate/Provider.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QStandardPaths>
 #include <algorithm>
 #include <csignal>
@@ -101,7 +103,9 @@ const std::map<std::string, const char *> kCommandHelp = {
     {"generations", R"(Usage: lumora-server generations [--data DIR] [--uid UID] [--limit N] [--json]
 
   Lists the most recent generations (default 50): time, user, device, mode, template, status,
-  milliseconds, output bytes.
+  milliseconds, output bytes, and for text to image what the local provider depicted: each subject
+  word with the motif it became (count, colour, relation) and the backdrop, or why it painted the
+  prompt without motifs.
 )"},
 };
 
@@ -246,6 +250,13 @@ int serve(const Args &args)
     if (s.project.isEmpty() || s.project.contains(QLatin1Char('/')) || s.region.isEmpty() || s.region.contains(QLatin1Char('/')))
         usageError("--project and --region must be plain names");
 
+    if (generate::localProviderSelected()) {
+        QString problem;
+        if (!generate::prepareLocalProvider(&problem)) {
+            std::fprintf(stderr, "lumora-server: %s\n", qPrintable(problem));
+            return 1;
+        }
+    }
     auto storePtr = openStore(args);
     store::Store &store = *storePtr;
     if (args.has("--seed"))
@@ -391,6 +402,33 @@ int pushCommand(const Args &args)
     return 0;
 }
 
+// "cats → cat ×3 (red); chair → chair | sunset, clear, room" from the stored JSON.
+QString depictedSummary(const QString &json)
+{
+    const QJsonObject o = QJsonDocument::fromJson(json.toUtf8()).object();
+    if (o.isEmpty())
+        return QString();
+    QStringList parts;
+    for (const QJsonValue &v : o.value(QStringLiteral("subjects")).toArray()) {
+        const QJsonObject s = v.toObject();
+        QString part = s.value(QStringLiteral("relation")).toString();
+        if (!part.isEmpty())
+            part += QLatin1Char(' ');
+        part += s.value(QStringLiteral("word")).toString() + QStringLiteral(" \u2192 ") + s.value(QStringLiteral("motif")).toString();
+        if (const int n = s.value(QStringLiteral("count")).toInt(); n > 1)
+            part += QStringLiteral(" \u00d7%1").arg(n);
+        if (const QString c = s.value(QStringLiteral("colour")).toString(); !c.isEmpty())
+            part += QStringLiteral(" (%1)").arg(c);
+        parts.append(part);
+    }
+    QString out = parts.join(QStringLiteral("; "));
+    if (const QString b = o.value(QStringLiteral("backdrop")).toString(); !b.isEmpty() && !parts.isEmpty())
+        out += QStringLiteral(" | ") + b;
+    if (const QString f = o.value(QStringLiteral("fallback")).toString(); !f.isEmpty())
+        out += (out.isEmpty() ? QString() : QStringLiteral(" | ")) + QStringLiteral("painting: ") + f;
+    return out;
+}
+
 int generationsCommand(const Args &args)
 {
     allowOnly(args, {"--uid", "--limit", "--json"});
@@ -399,25 +437,30 @@ int generationsCommand(const Args &args)
     const auto rows = store.generations(args.value("--uid"), intOption(args, "--limit", 50, 1, 100000));
     if (args.has("--json")) {
         QJsonArray out;
-        for (const auto &g : rows)
-            out.append(QJsonObject{{QStringLiteral("time"), protocol::formatTimestamp(g.createdMicros)},
-                                   {QStringLiteral("uid"), g.uid},
-                                   {QStringLiteral("deviceId"), g.deviceId},
-                                   {QStringLiteral("mode"), g.mode},
-                                   {QStringLiteral("templateId"), g.templateId},
-                                   {QStringLiteral("status"), g.status},
-                                   {QStringLiteral("millis"), g.millis},
-                                   {QStringLiteral("outputBytes"), g.outputBytes}});
+        for (const auto &g : rows) {
+            QJsonObject row{{QStringLiteral("time"), protocol::formatTimestamp(g.createdMicros)},
+                            {QStringLiteral("uid"), g.uid},
+                            {QStringLiteral("deviceId"), g.deviceId},
+                            {QStringLiteral("mode"), g.mode},
+                            {QStringLiteral("templateId"), g.templateId},
+                            {QStringLiteral("status"), g.status},
+                            {QStringLiteral("millis"), g.millis},
+                            {QStringLiteral("outputBytes"), g.outputBytes}};
+            if (const auto depicted = QJsonDocument::fromJson(g.depicted.toUtf8()); depicted.isObject())
+                row.insert(QStringLiteral("depicted"), depicted.object());
+            out.append(row);
+        }
         std::printf("%s\n", QJsonDocument(out).toJson(QJsonDocument::Compact).constData());
         return 0;
     }
-    std::printf("%-20s %-28s %-12s %-10s %-24s %-20s %7s %9s\n", "time (UTC)", "user", "device", "mode", "template",
-                "status", "ms", "bytes");
+    std::printf("%-20s %-28s %-12s %-10s %-24s %-20s %7s %9s  %s\n", "time (UTC)", "user", "device", "mode", "template",
+                "status", "ms", "bytes", "depicted");
     for (const auto &g : rows)
-        std::printf("%-20s %-28s %-12s %-10s %-24s %-20s %7lld %9lld\n",
+        std::printf("%-20s %-28s %-12s %-10s %-24s %-20s %7lld %9lld  %s\n",
                     qPrintable(QDateTime::fromMSecsSinceEpoch(g.createdMicros / 1000, Qt::UTC).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))),
                     qPrintable(g.uid), qPrintable(g.deviceId.left(12)), qPrintable(g.mode), qPrintable(g.templateId.left(24)),
-                    qPrintable(g.status), static_cast<long long>(g.millis), static_cast<long long>(g.outputBytes));
+                    qPrintable(g.status), static_cast<long long>(g.millis), static_cast<long long>(g.outputBytes),
+                    qPrintable(depictedSummary(g.depicted)));
     return 0;
 }
 

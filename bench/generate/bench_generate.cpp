@@ -3,11 +3,14 @@
 // - the whole function on a 12-megapixel camera-sized JPEG for every mode and restyle treatment
 //   (Base64 and header checks, decode, pipeline, JPEG encode, Base64 of the answer);
 // - each treatment on a 1536-pixel photo, the size the app uploads (budget: under one second);
+// - text to image at 1536 pixels (budget: under one second) and landmark face swap of two 12-megapixel
+//   photos (budget: under 1.5 seconds);
 // - hostile payloads, with the process's peak memory after each;
 // - references: a plain full decode of the 12-megapixel JPEG and a plain 1536-pixel JPEG encode.
 #include "GenerateFunction.h"
 #include "ImageInput.h"
 #include "Pipelines.h"
+#include "Provider.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -250,16 +253,40 @@ static void BM_Generate_TemplateTwo12MP(benchmark::State &state)
 }
 BENCHMARK(BM_Generate_TemplateTwo12MP)->Unit(benchmark::kMillisecond);
 
+// Text to image at 1536 pixels: a painting without motifs, then scenes of emoji motifs (one subject;
+// three copies on a support; two subjects in a forest with a style's treatment).
 static void BM_Generate_Text(benchmark::State &state)
 {
-    static const char *const ratios[] = {"1:1", "3:4", "16:9"};
-    state.SetLabel(ratios[state.range(0)]);
+    static const struct {
+        const char *prompt, *ratio;
+    } cases[] = {
+        {"a misty evening", "1:1"},
+        {"a red bicycle at sunset", "1:1"},
+        {"three cats on a sofa, delicate watercolor painting, soft washes, paper texture", "3:4"},
+        {"ein Hund neben einem Fahrrad im Wald, anime illustration, crisp line art, vibrant cel shading", "16:9"},
+    };
+    const auto &c = cases[state.range(0)];
+    state.SetLabel(QStringLiteral("%1 %2").arg(QLatin1String(c.ratio), QString::fromUtf8(c.prompt).left(28)).toStdString());
     QJsonObject data = payload(QStringLiteral("text"), {});
-    data.insert(QStringLiteral("prompt"), QStringLiteral("a quiet valley at sunset"));
-    data.insert(QStringLiteral("aspectRatio"), QLatin1String(ratios[state.range(0)]));
+    data.insert(QStringLiteral("prompt"), QString::fromUtf8(c.prompt));
+    data.insert(QStringLiteral("aspectRatio"), QLatin1String(c.ratio));
     run(state, data);
 }
-BENCHMARK(BM_Generate_Text)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Generate_Text)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+// Landmark face swap of two 12-megapixel camera JPEGs (4000x3000 and 3000x4000) with different faces:
+// the whole function, from Base64 to the answer.
+static void BM_Generate_FaceSwapLandmarks12MP(benchmark::State &state)
+{
+    static const QString target = QString::fromLatin1(jpeg(twelveMegapixels("astronaut.png")).toBase64());
+    static const QString face = [] {
+        cv::Mat m;
+        cv::resize(fixture("astronaut.png"), m, cv::Size(3000, 4000), 0, 0, cv::INTER_CUBIC);
+        return QString::fromLatin1(jpeg(m).toBase64());
+    }();
+    run(state, payload(QStringLiteral("faceSwap"), {target, face}));
+}
+BENCHMARK(BM_Generate_FaceSwapLandmarks12MP)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
@@ -267,6 +294,13 @@ int main(int argc, char **argv)
     const int threads = qEnvironmentVariableIntValue("LUMORA_BENCH_THREADS", &ok);
     cv::setNumThreads(ok ? threads : 1);
     std::printf("OpenCV threads: %d\n", cv::getNumThreads());
+    // What the server loads at start-up, loaded before measuring.
+    QString problem;
+    if (!prepareLocalProvider(&problem))
+        std::fprintf(stderr, "%s\n", qPrintable(problem));
+    std::printf("landmark face swap: %s\n", pipelines::landmarkFaceSwapAvailable() ? "yes" : "no (face boxes)");
+    QJsonObject warm;
+    pipelines::textToImage(QStringLiteral("a cat"), 1.0, 1, &warm);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

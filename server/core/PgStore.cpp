@@ -78,6 +78,10 @@ const char *const kMigrations[] = {
         output_bytes BIGINT NOT NULL);
     CREATE INDEX generations_uid ON generations(uid, created_micros);
     )",
+    // 3: what a text-to-image generation showed
+    R"(
+    ALTER TABLE generations ADD COLUMN depicted TEXT NOT NULL DEFAULT '';
+    )",
 };
 static_assert(std::size(kMigrations) == PgStore::kSchemaVersion);
 
@@ -536,23 +540,23 @@ void PgStore::addGeneration(const Generation &g)
 {
     const qint64 created = g.createdMicros ? g.createdMicros : nowMicros();
     run([&](pg::Connection &c) {
-        c.exec("INSERT INTO generations(created_micros, uid, device_id, mode, template_id, status, millis, output_bytes) "
-               "VALUES($1,$2,$3,$4,$5,$6,$7,$8)",
+        c.exec("INSERT INTO generations(created_micros, uid, device_id, mode, template_id, status, millis, output_bytes, depicted) "
+               "VALUES($1,$2,$3,$4,$5,$6,$7,$8,$9)",
                pg::Params().add(created).add(g.uid).add(g.deviceId).add(g.mode).add(g.templateId).add(g.status)
-                   .add(g.millis).add(g.outputBytes));
+                   .add(g.millis).add(g.outputBytes).add(g.depicted));
     });
 }
 
 std::vector<Generation> PgStore::generations(const QString &uid, int limit)
 {
     return run([&](pg::Connection &c) {
-        const auto r = c.exec("SELECT created_micros, uid, device_id, mode, template_id, status, millis, output_bytes "
+        const auto r = c.exec("SELECT created_micros, uid, device_id, mode, template_id, status, millis, output_bytes, depicted "
                               "FROM generations WHERE ($1 = '' OR uid = $1) ORDER BY id DESC LIMIT $2",
                               pg::Params().add(uid).add(qint64(limit)));
         std::vector<Generation> out;
         for (int i = 0; i < r.rows(); ++i)
             out.push_back(Generation{r.integer(i, 0), r.text(i, 1), r.text(i, 2), r.text(i, 3), r.text(i, 4),
-                                     r.text(i, 5), r.integer(i, 6), r.integer(i, 7)});
+                                     r.text(i, 5), r.integer(i, 6), r.integer(i, 7), r.text(i, 8)});
         return out;
     });
 }

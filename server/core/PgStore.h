@@ -13,7 +13,7 @@ namespace store {
 
 class PgStore final : public Store {
 public:
-    static constexpr int kSchemaVersion = 2;
+    static constexpr int kSchemaVersion = 3;
 
     PgStore(const QString &url, const QString &mediaDir);
     ~PgStore() override;

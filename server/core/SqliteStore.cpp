@@ -66,6 +66,10 @@ const char *const kMigrations[] = {
         output_bytes INTEGER NOT NULL);
     CREATE INDEX generations_uid ON generations(uid, created_micros);
     )",
+    // 3: what a text-to-image generation showed
+    R"(
+    ALTER TABLE generations ADD COLUMN depicted TEXT NOT NULL DEFAULT '';
+    )",
 };
 static_assert(std::size(kMigrations) == SqliteStore::kSchemaVersion);
 
@@ -415,8 +419,8 @@ qint64 SqliteStore::quotaUsed(const QString &uid, const QString &day)
 void SqliteStore::addGeneration(const Generation &g)
 {
     auto c = m_pool.acquire();
-    c->prepare("INSERT INTO generations(created_micros, uid, device_id, mode, template_id, status, millis, output_bytes) "
-               "VALUES(?1,?2,?3,?4,?5,?6,?7,?8)")
+    c->prepare("INSERT INTO generations(created_micros, uid, device_id, mode, template_id, status, millis, output_bytes, depicted) "
+               "VALUES(?1,?2,?3,?4,?5,?6,?7,?8,?9)")
         .bind(1, g.createdMicros ? g.createdMicros : nowMicros())
         .bind(2, g.uid)
         .bind(3, g.deviceId)
@@ -425,19 +429,20 @@ void SqliteStore::addGeneration(const Generation &g)
         .bind(6, g.status)
         .bind(7, g.millis)
         .bind(8, g.outputBytes)
+        .bind(9, g.depicted)
         .run();
 }
 
 std::vector<Generation> SqliteStore::generations(const QString &uid, int limit)
 {
     auto c = m_pool.acquire();
-    auto &s = c->prepare("SELECT created_micros, uid, device_id, mode, template_id, status, millis, output_bytes "
+    auto &s = c->prepare("SELECT created_micros, uid, device_id, mode, template_id, status, millis, output_bytes, depicted "
                          "FROM generations WHERE (?1 = '' OR uid = ?1) ORDER BY id DESC LIMIT ?2");
     s.bind(1, uid).bind(2, qint64(limit));
     std::vector<Generation> out;
     while (s.step())
         out.push_back(Generation{s.integer(0), s.text(1), s.text(2), s.text(3), s.text(4), s.text(5), s.integer(6),
-                                 s.integer(7)});
+                                 s.integer(7), s.text(8)});
     return out;
 }
 

@@ -8,7 +8,7 @@ namespace store {
 
 class SqliteStore final : public Store {
 public:
-    static constexpr int kSchemaVersion = 2;
+    static constexpr int kSchemaVersion = 3;
 
     // Opens (creating if needed) <dataDir>/lumora.db and migrates it. Throws sql::Error.
     SqliteStore(const QString &dataDir, const QString &mediaDir);

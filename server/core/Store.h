@@ -46,6 +46,7 @@ struct Generation {
     QString uid, deviceId, mode, templateId, status;
     qint64 millis = 0;
     qint64 outputBytes = 0;
+    QString depicted; // JSON; empty when not text to image
 };
 
 struct Options {

@@ -126,7 +126,7 @@ std::vector<cv::Rect> detectFaces(const cv::Mat &image)
     return faces;
 }
 
-std::optional<cv::Mat> swapFace(const cv::Mat &targetIn, const cv::Mat &faceIn)
+std::optional<cv::Mat> swapFaceByBox(const cv::Mat &targetIn, const cv::Mat &faceIn)
 {
     const cv::Mat target = fitLongSide(targetIn, kMaxOutputSide);
     const cv::Mat donor = fitLongSide(faceIn, kMaxOutputSide);

@@ -18,6 +18,7 @@ struct GenerationRecord {
     QString status;      // "OK" or the status name of the failure
     qint64 millis = 0;
     qint64 outputBytes = 0;
+    QString depicted; // text to image: the matched words and motifs (JSON); empty otherwise
 };
 
 class Environment {

@@ -348,6 +348,7 @@ CallableResult handleGenerateWith(Environment &env, const QString &uid, const QJ
         if (picture.isEmpty())
             return finish(fail(StatusCode::Internal, QStringLiteral("INTERNAL")));
         record.outputBytes = picture.size();
+        record.depicted = std::get<ProviderImage>(result).depicted;
         QJsonObject reply;
         reply.insert(QStringLiteral("image"), QString::fromLatin1(picture.toBase64()));
         return finish(QJsonValue(reply));

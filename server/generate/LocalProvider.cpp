@@ -2,13 +2,19 @@
 
 #include "GenerateFunction.h"
 #include "Pipelines.h"
+#include "EmojiMotifs.h"
 #include "RemoteProvider.h"
 
+#include <QFileInfo>
+
+#include <QJsonDocument>
+#include <QRandomGenerator>
 #include <QThread>
 #include <QtDebug>
 #include <opencv2/imgcodecs.hpp>
 
 #include <condition_variable>
+#include <future>
 #include <mutex>
 
 namespace generate {
@@ -78,9 +84,11 @@ ProviderResult LocalProvider::run(const Job &job)
     const auto ratio = parseAspectRatio(job.aspectRatio);
 
     cv::Mat out;
+    QJsonObject depicted;
     switch (job.kind) {
     case JobKind::Text:
-        out = paint(job.prompt, ratio.value_or(1.0));
+        // A new seed per request: asking again gives another arrangement of the same subjects.
+        out = textToImage(job.prompt, ratio.value_or(1.0), QRandomGenerator::global()->generate64(), &depicted);
         break;
     case JobKind::Restyle: {
         cv::Mat picture = compose(photos);
@@ -105,7 +113,42 @@ ProviderResult LocalProvider::run(const Job &job)
     QByteArray bytes = encodeJpeg(out);
     if (bytes.isEmpty())
         return ProviderError{protocol::StatusCode::Internal, QStringLiteral("INTERNAL")};
-    return ProviderImage{bytes};
+    return ProviderImage{bytes, depicted.isEmpty() ? QString()
+                                                   : QString::fromUtf8(QJsonDocument(depicted).toJson(QJsonDocument::Compact))};
+}
+
+bool localProviderSelected()
+{
+    const QString name = qEnvironmentVariable("LUMORA_PROVIDER").trimmed().toLower();
+    return name.isEmpty() || name == QLatin1String("local");
+}
+
+bool prepareLocalProvider(QString *error)
+{
+    const auto [cldr, font] = scene::MotifLibrary::motifSources();
+    for (const char *file : {"annotations/en.xml", "annotations/de.xml", "annotationsDerived/en.xml", "annotationsDerived/de.xml"}) {
+        const QString path = cldr + QLatin1Char('/') + QLatin1String(file);
+        if (!QFileInfo(path).isReadable()) {
+            *error = QStringLiteral("text to image needs the Unicode emoji annotations: %1 is missing (Debian package "
+                                    "unicode-cldr-core, or set LUMORA_CLDR_DIR)").arg(path);
+            return false;
+        }
+    }
+    if (!QFileInfo(font).isReadable()) {
+        *error = QStringLiteral("text to image needs the colour emoji font: %1 is missing (Debian package "
+                                "fonts-noto-color-emoji, or set LUMORA_EMOJI_FONT)").arg(font);
+        return false;
+    }
+    // Read while the server starts; the first text-to-image request waits for it if it comes sooner.
+    static std::future<void> loading = std::async(std::launch::async, [] {
+        try {
+            scene::MotifLibrary::instance();
+        } catch (const std::exception &e) {
+            qWarning("text to image: %s; prompts are painted without motifs", e.what());
+        }
+    });
+    pipelines::prepareFaceLandmarks();
+    return true;
 }
 
 std::unique_ptr<Provider> providerFromEnvironment(QString *error)

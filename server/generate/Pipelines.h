@@ -1,6 +1,8 @@
 #pragma once
 // The offline picture pipelines behind the local provider. Every function takes and returns 8-bit BGR.
+#include <QJsonObject>
 #include <QString>
+#include <cstdint>
 #include <opencv2/core.hpp>
 #include <optional>
 #include <vector>
@@ -35,10 +37,26 @@ cv::Mat upscale(const cv::Mat &image);
 
 // Largest faces first; empty when there is none.
 std::vector<cv::Rect> detectFaces(const cv::Mat &image);
-// The largest face of `face` placed over the largest face of `target`; nullopt when either has no face.
+// The largest face of `face` put in place of the largest face of `target`, on facial landmarks; by
+// face boxes when the landmark model is missing. nullopt when either picture has no face.
 std::optional<cv::Mat> swapFace(const cv::Mat &target, const cv::Mat &face);
+// The face-box swap alone: the donor's face box scaled and turned onto the target's.
+std::optional<cv::Mat> swapFaceByBox(const cv::Mat &target, const cv::Mat &face);
+// Starts loading the landmark model (LUMORA_FACE_LANDMARKS) on a worker; a missing model is said once
+// in the log.
+void prepareFaceLandmarks();
+// Whether the landmark model is loaded (waits for the load).
+bool landmarkFaceSwapAvailable();
+// `from` moved onto `to` by the best scale, rotation and shift.
+std::vector<cv::Point2f> similarityFit(const std::vector<cv::Point2f> &from, const std::vector<cv::Point2f> &to);
+// The 68 landmarks of the largest face; empty when there is none or no model.
+std::vector<cv::Point2f> faceLandmarks(const cv::Mat &image);
 
 // A painting made up from the prompt alone: the same prompt gives the same picture.
 cv::Mat paint(const QString &prompt, double aspectRatio);
+
+// Text to image: the prompt's subjects as emoji motifs in a painted scene, varied by `seed`; the
+// painting above when the prompt names nothing known. *depicted receives what was shown, for the log.
+cv::Mat textToImage(const QString &prompt, double aspectRatio, std::uint64_t seed, QJsonObject *depicted);
 
 } // namespace generate::pipelines

@@ -34,6 +34,7 @@ struct ProviderError {
 
 struct ProviderImage {
     QByteArray bytes; // encoded PNG or JPEG
+    QString depicted; // what a text-to-image picture shows (JSON), for the generations log
 };
 
 using ProviderResult = std::variant<ProviderImage, ProviderError>;
@@ -49,5 +50,10 @@ inline const char *kSafetyBlocked = "SAFETY_BLOCKED";
 
 // LUMORA_PROVIDER selects "local" (default) or "remote"; nullptr with *error set when misconfigured.
 std::unique_ptr<Provider> providerFromEnvironment(QString *error);
+// LUMORA_PROVIDER names the local provider (or nothing).
+bool localProviderSelected();
+// At start-up with the local provider: checks that the data text to image needs is in place (false with
+// *error naming what is missing) and starts loading it and the face landmark model on workers.
+bool prepareLocalProvider(QString *error);
 
 } // namespace generate

@@ -6,6 +6,7 @@
 #include "core/FieldPath.h"
 #include "core/Jwt.h"
 #include "core/Query.h"
+#include "generate/Provider.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -264,13 +265,28 @@ std::optional<bool> boolParam(const httplib::Request &req, const char *name)
     invalid(QStringLiteral("%1 must be true or false").arg(QLatin1String(name)));
 }
 
+} // namespace
+
+bool hiddenFromReads(const StoredDocument &d)
+{
+    if (d.parent != QLatin1String("templates") || !d.fields.contains("\"needs\"") || !generate::localProviderSelected())
+        return false;
+    const QJsonObject fields = QJsonDocument::fromJson(d.fields).object();
+    return fields.value(QLatin1String("needs")).toObject().value(QLatin1String("stringValue")).toString()
+           == QLatin1String("remote");
+}
+
+namespace {
+
 // ---- handlers ----
 
 void getDocument(Context &ctx, const httplib::Request &req, httplib::Response &res, const QStringList &segments)
 {
     const auto location = documentLocation(segments);
     const auto mask = maskParam(req, "mask.fieldPaths");
-    const auto d = ctx.store.document(location.parent, location.id);
+    auto d = ctx.store.document(location.parent, location.id);
+    if (d && hiddenFromReads(*d))
+        d.reset();
     if (!d)
         fail(404, QStringLiteral("NOT_FOUND"),
              QStringLiteral("Document \"%1\" not found.")
@@ -306,13 +322,17 @@ void listDocuments(Context &ctx, const httplib::Request &req, httplib::Response 
     }
     const auto mask = maskParam(req, "mask.fieldPaths");
     auto docs = ctx.store.documents(parent, after, pageSize + 1);
-    if (docs.empty()) {
+    // A hidden template still moves the page on: the token is the last id read, shown or not.
+    const bool fullPage = int(docs.size()) > pageSize;
+    if (fullPage)
+        docs.resize(size_t(pageSize));
+    const QString lastRead = fullPage ? docs.back().id : QString();
+    std::erase_if(docs, hiddenFromReads);
+    if (docs.empty() && !fullPage) {
         sendDocumentsJson(ctx, req, res, "{}");
         return;
     }
-    const bool more = int(docs.size()) > pageSize;
-    if (more)
-        docs.resize(size_t(pageSize));
+    const bool more = fullPage;
     QByteArray out = "{\"documents\":[";
     for (size_t i = 0; i < docs.size(); ++i) {
         if (i)
@@ -321,7 +341,7 @@ void listDocuments(Context &ctx, const httplib::Request &req, httplib::Response 
     }
     out += ']';
     if (more)
-        out += ",\"nextPageToken\":\"" + crypto::base64Url("id:" + docs.back().id.toUtf8()) + "\"";
+        out += ",\"nextPageToken\":\"" + crypto::base64Url("id:" + lastRead.toUtf8()) + "\"";
     out += '}';
     sendDocumentsJson(ctx, req, res, out);
 }
@@ -424,7 +444,9 @@ void batchGet(Context &ctx, const httplib::Request &req, httplib::Response &res)
     for (size_t i = 0; i < locations.size(); ++i) {
         if (i)
             out += ',';
-        const auto d = ctx.store.document(locations[i].second.parent, locations[i].second.id);
+        auto d = ctx.store.document(locations[i].second.parent, locations[i].second.id);
+        if (d && hiddenFromReads(*d))
+            d.reset();
         if (d)
             out += "{\"found\":" + documentJson(ctx, *d, &mask) + "," + readTime + "}";
         else
@@ -456,6 +478,7 @@ std::vector<LoadedDocument> candidatesFor(Context &ctx, const QString &parentPat
     }
     std::vector<LoadedDocument> out;
     out.reserve(stored.size());
+    std::erase_if(stored, hiddenFromReads);
     for (auto &d : stored) {
         QString name = docpath::fullName(ctx.settings.project, d.parent, d.id);
         ValueMap fields = decodeFields(d.fields);

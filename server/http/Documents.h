@@ -8,4 +8,8 @@
 
 namespace documents {
 void install(httplib::Server &server, Context &context);
+
+// A template marked "needs": "remote" (a tool only the remote picture provider can honour) while the
+// server runs the local provider: reads leave it out, as if it were not there.
+bool hiddenFromReads(const store::StoredDocument &document);
 }

@@ -1,5 +1,6 @@
 #include "Functions.h"
 
+#include "Documents.h"
 #include "Http.h"
 #include "core/DocPath.h"
 #include "core/Jwt.h"
@@ -20,7 +21,7 @@ std::optional<protocol::Document> StoreEnvironment::templateDocument(const QStri
     if (!docpath::split(QStringLiteral("templates/") + id) || id.contains(QLatin1Char('/')) || id.isEmpty())
         return std::nullopt;
     const auto stored = m_store.document(QStringLiteral("templates"), id);
-    if (!stored)
+    if (!stored || documents::hiddenFromReads(*stored))
         return std::nullopt;
     auto fields = protocol::fieldsFromJson(QJsonDocument::fromJson(stored->fields).object());
     if (!fields)
@@ -63,7 +64,7 @@ void StoreEnvironment::refundQuotaUnit(const QString &uid)
 
 void StoreEnvironment::record(const generate::GenerationRecord &r)
 {
-    m_store.addGeneration(store::Generation{0, r.uid, r.deviceId, r.mode, r.templateId, r.status, r.millis, r.outputBytes});
+    m_store.addGeneration(store::Generation{0, r.uid, r.deviceId, r.mode, r.templateId, r.status, r.millis, r.outputBytes, r.depicted});
 }
 
 namespace {

@@ -3,12 +3,15 @@
 #include "Pipelines.h"
 
 #include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QElapsedTimer>
 #include <QString>
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 #include <cstdio>
+#include <optional>
 
 using namespace generate::pipelines;
 
@@ -90,39 +93,98 @@ int main(int argc, char **argv)
     timed(QStringLiteral("upscale-faded-cat"), [&] { return upscale(faded); });
     timed(QStringLiteral("upscale-coffee"), [&] { return upscale(coffee); });
 
-    // Face swap: the portrait's own face, mirrored, turned, smaller and with a painted moustache, onto the
-    // portrait. The moustache shows that the face moved; the triptych shows target | face photo | result.
+    // Face swap on landmarks: the portrait is the only real face here, so the face photos are made from
+    // it: wider features, or mirrored, turned and smaller, each with a painted moustache that shows
+    // where the face went. Each sample is target | face photo | result; the last is the face-box swap
+    // used without the landmark model.
+    cv::Mat wide;
+    cv::resize(portrait, wide, cv::Size(), 1.2, 1.0, cv::INTER_CUBIC);
+    cv::ellipse(wide, cv::Point(int(250 * 1.2), 147), cv::Size(34, 7), 0, 0, 360, cv::Scalar(30, 30, 40), cv::FILLED, cv::LINE_AA);
     cv::Mat donor;
     cv::flip(portrait, donor, 1);
     cv::ellipse(donor, cv::Point(290, 142), cv::Size(26, 7), 0, 0, 360, cv::Scalar(30, 30, 40), cv::FILLED, cv::LINE_AA);
     cv::Mat turned;
     cv::warpAffine(donor, turned, cv::getRotationMatrix2D(cv::Point2f(256, 256), 10, 0.8), donor.size(),
                    cv::INTER_LINEAR, cv::BORDER_REPLICATE);
-    timed(QStringLiteral("faceswap-portrait"), [&] {
-        auto out = swapFace(portrait, turned);
+    auto strip = [&](const cv::Mat &face, const std::optional<cv::Mat> &out) {
         cv::Mat result = out ? *out : cv::Mat(portrait.size(), CV_8UC3, cv::Scalar(0, 0, 255));
-        cv::Mat strip;
-        cv::hconcat(std::vector<cv::Mat>{portrait, turned, result}, strip);
-        return strip;
-    });
-
-    // Text to image: same prompts as the Create screen's styles produce.
-    const struct {
-        const char *name, *prompt, *ratio;
-        double value;
-    } texts[] = {
-        {"text-plain-1x1", "a quiet valley at sunset", "1:1", 1.0},
-        {"text-watercolour-3x4", "a lake in the mountains, delicate watercolor painting, soft washes, paper texture", "3:4", 0.75},
-        {"text-anime-16x9", "a fox in a forest, anime illustration, crisp line art, vibrant cel shading", "16:9", 16.0 / 9},
-        {"text-cyberpunk-9x16", "a street at night, cyberpunk, neon lights, rainy night city, cinematic", "9:16", 9.0 / 16},
-        {"text-oil-4x3", "a harbour by the sea, classical oil painting, visible brush strokes", "4:3", 4.0 / 3},
-        {"text-3d-1x1", "a garden with flowers, 3D animated movie style render, soft global illumination", "1:1", 1.0},
-        {"text-fantasy-16x9", "a dragon over a castle, epic fantasy concept art, dramatic lighting, highly detailed", "16:9", 16.0 / 9},
-        {"text-space-1x1", "a galaxy of stars above a desert", "1:1", 1.0},
-        {"text-sketch-4x3", "snowy mountains, pencil sketch", "4:3", 4.0 / 3},
-        {"text-vintage-3x4", "a beach in summer, vintage film photo", "3:4", 0.75},
+        cv::Mat faceRow;
+        cv::resize(face, faceRow, cv::Size(face.cols * portrait.rows / face.rows, portrait.rows), 0, 0, cv::INTER_AREA);
+        cv::Mat row;
+        cv::hconcat(std::vector<cv::Mat>{portrait, faceRow, result}, row);
+        return row;
     };
-    for (const auto &t : texts)
-        timed(QString::fromLatin1(t.name), [&] { return paint(QString::fromLatin1(t.prompt), t.value); });
+    timed(QStringLiteral("faceswap-landmarks-wider-face"), [&] { return strip(wide, swapFace(portrait, wide)); });
+    timed(QStringLiteral("faceswap-landmarks-turned-face"), [&] { return strip(turned, swapFace(portrait, turned)); });
+    timed(QStringLiteral("faceswap-box-turned-face"), [&] { return strip(turned, swapFaceByBox(portrait, turned)); });
+
+    // Text to image: twenty prompts in English and German, each in every style the Create screen offers,
+    // the aspect ratio turning with the style so that each prompt comes in every ratio. The prompt as
+    // the app sends it: the user's text, then the style's sentence.
+    const char *prompts[] = {
+        "a red bicycle leaning on a yellow wall",
+        "three cats on a sofa",
+        "a dog under a tree at sunset",
+        "a sailboat on the sea",
+        "a lighthouse on a cliff at sunset, stormy sea",
+        "an owl at night",
+        "two teddy bears in the snow",
+        "a cup of coffee and a croissant in the kitchen",
+        "a rocket in space",
+        "a horse next to a cow in a meadow",
+        "zwei rote Äpfel",
+        "ein Hund neben einem Fahrrad im Wald",
+        "Katzen im Schnee",
+        "ein blaues Auto in der Stadt bei Nacht",
+        "Sonnenblumen am Strand",
+        "eine Eule auf einem Baum",
+        "ein Schmetterling über einer Blume",
+        "ein Pinguin auf dem Eis",
+        "ein Holzhaus im Wald bei Sonnenuntergang",
+        "ein Fuchs vor einem Zelt",
+    };
+    const struct {
+        const char *name, *sentence;
+    } looks[] = {
+        {"none", ""},
+        {"photo", "ultra realistic photograph, natural light, 35mm, high detail"},
+        {"anime", "anime illustration, crisp line art, vibrant cel shading"},
+        {"3d", "3D animated movie style render, soft global illumination"},
+        {"watercolor", "delicate watercolor painting, soft washes, paper texture"},
+        {"cyberpunk", "cyberpunk, neon lights, rainy night city, cinematic"},
+        {"fantasy", "epic fantasy concept art, dramatic lighting, highly detailed"},
+        {"oil", "classical oil painting, visible brush strokes"},
+    };
+    const struct {
+        const char *name;
+        double value;
+    } ratios[] = {{"1x1", 1.0}, {"3x4", 0.75}, {"4x3", 4.0 / 3}, {"9x16", 9.0 / 16}, {"16x9", 16.0 / 9}};
+    int index = 0;
+    for (const char *prompt : prompts) {
+        ++index;
+        std::vector<cv::Mat> sheet;
+        for (size_t k = 0; k < std::size(looks); ++k) {
+            const auto &ratio = ratios[(size_t(index) + k) % std::size(ratios)];
+            QString text = QString::fromUtf8(prompt);
+            if (*looks[k].sentence)
+                text += QStringLiteral(", ") + QLatin1String(looks[k].sentence);
+            QJsonObject depicted;
+            const QString name = QStringLiteral("text-%1-%2-%3").arg(index, 2, 10, QLatin1Char('0'))
+                                     .arg(QLatin1String(looks[k].name), QLatin1String(ratio.name));
+            timed(name, [&] {
+                cv::Mat m = textToImage(text, ratio.value, std::uint64_t(index * 100 + int(k)), &depicted);
+                cv::Mat small;
+                cv::resize(m, small, cv::Size(m.cols * 300 / m.rows, 300), 0, 0, cv::INTER_AREA);
+                sheet.push_back(small);
+                return m;
+            });
+            if (k == 0)
+                std::printf("    %s: %s\n", prompt, QJsonDocument(depicted).toJson(QJsonDocument::Compact).constData());
+        }
+        // One contact sheet per prompt, every style side by side, for a quick look.
+        cv::Mat row;
+        cv::hconcat(sheet, row);
+        save(QStringLiteral("sheet-text-%1").arg(index, 2, 10, QLatin1Char('0')), row, 0);
+    }
     return 0;
 }

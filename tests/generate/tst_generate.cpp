@@ -5,6 +5,7 @@
 #include "TestMain.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <opencv2/imgproc.hpp>
 #include <stdexcept>
 
@@ -493,20 +494,69 @@ private slots:
         }
     }
 
-    void textIsDeterministic()
+    // What text to image depicted, as the generations log keeps it: "motif" for each subject in order,
+    // with "×N" for several and ":colour" when recoloured. (The full table of prompts is checked on the
+    // prompt reader; these go the whole way to the log.)
+    static QStringList depictedSubjects(const generate::GenerationRecord &record)
     {
+        QStringList out;
+        const QJsonObject depicted = QJsonDocument::fromJson(record.depicted.toUtf8()).object();
+        for (const QJsonValue &v : depicted.value(QStringLiteral("subjects")).toArray()) {
+            const QJsonObject s = v.toObject();
+            QString item = s.value(QStringLiteral("motif")).toString();
+            if (const int n = s.value(QStringLiteral("count")).toInt(); n > 1)
+                item += QStringLiteral("×%1").arg(n);
+            if (const QString c = s.value(QStringLiteral("colour")).toString(); !c.isEmpty())
+                item += QLatin1Char(':') + c;
+            out << item;
+        }
+        return out;
+    }
+
+    void textDepictsThePrompt_data()
+    {
+        QTest::addColumn<QString>("prompt");
+        QTest::addColumn<QStringList>("subjects");
+        QTest::newRow("German plural and colour") << "zwei rote Äpfel im Schnee" << QStringList{"red apple×2:red"};
+        QTest::newRow("unknown word") << "a quxzwv" << QStringList();
+        QTest::newRow("very long") << QString(QStringLiteral("cat ")).repeated(499) << QStringList{"cat"};
+        QTest::newRow("control characters and right-to-left marks")
+            << QString::fromUtf8("a dog\x01\x07 and \u200Fa\x1b[31m cat\u202C") << QStringList{"dog", "cat"};
+    }
+
+    void textDepictsThePrompt()
+    {
+        QFETCH(QString, prompt);
+        QFETCH(QStringList, subjects);
+        TestEnvironment env;
+        QJsonObject p = with(payload(QStringLiteral("text"), {}), QStringLiteral("prompt"), prompt);
+        p.insert(QStringLiteral("aspectRatio"), QStringLiteral("4:3"));
+        const cv::Mat picture = replyPicture(generate::handleGenerate(env, kUid, p));
+        QCOMPARE(QSize(picture.cols, picture.rows), QSize(1536, 1152));
+        QCOMPARE(env.records.size(), size_t(1));
+        QCOMPARE(depictedSubjects(env.records.front()), subjects);
+        // Nothing known: the painting of the prompt, and the log says why.
+        const QJsonObject depicted = QJsonDocument::fromJson(env.records.front().depicted.toUtf8()).object();
+        QCOMPARE(depicted.contains(QStringLiteral("fallback")), subjects.isEmpty());
+    }
+
+    void textVariesPerRequest()
+    {
+        // Each request gets its own arrangement of the same subjects; a prompt without a known subject
+        // keeps its one painting.
         TestEnvironment env;
         auto run = [&](const QString &prompt) {
             QJsonObject p = with(payload(QStringLiteral("text"), {}), QStringLiteral("prompt"), prompt);
-            p.insert(QStringLiteral("aspectRatio"), QStringLiteral("4:3"));
             QByteArray bytes;
             replyPicture(generate::handleGenerate(env, kUid, p), &bytes);
             return bytes;
         };
-        const QByteArray first = run(QStringLiteral("a meadow with flowers, watercolor"));
+        const QByteArray first = run(QStringLiteral("two dogs in a meadow, watercolor"));
         QVERIFY(!first.isEmpty());
-        QCOMPARE(run(QStringLiteral("a meadow with flowers, watercolor")), first);
-        QVERIFY(run(QStringLiteral("a meadow with flowers, watercolour")) != first);
+        QVERIFY(run(QStringLiteral("two dogs in a meadow, watercolor")) != first);
+        QCOMPARE(env.records[0].depicted, env.records[1].depicted);
+        const QByteArray painting = run(QStringLiteral("a misty evening, watercolor"));
+        QCOMPARE(run(QStringLiteral("a misty evening, watercolor")), painting);
     }
 };
 

@@ -4,6 +4,7 @@
 #include "ServerProcess.h"
 #include "TestMain.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <httplib.h>
 #include <opencv2/imgproc.hpp>
@@ -338,7 +339,130 @@ private slots:
         QCOMPARE(newest.value(QStringLiteral("mode")).toString(), QStringLiteral("text"));
         QCOMPARE(newest.value(QStringLiteral("deviceId")).toString(), kDevice);
         QVERIFY(newest.value(QStringLiteral("outputBytes")).toInteger() > 0);
-        QVERIFY(!output.contains(QStringLiteral("zebra")));
+        // Only what was depicted (dictionary words and motifs) is kept, never the prompt's other text.
+        QVERIFY(!output.contains(QStringLiteral("private")));
+        QVERIFY(!output.contains(QStringLiteral("my ")));
+        QCOMPARE(newest.value(QStringLiteral("depicted")).toObject().value(QStringLiteral("subjects")).toArray().first()
+                     .toObject().value(QStringLiteral("motif")).toString(),
+                 QStringLiteral("zebra"));
+    }
+
+    void textToImageIsLoggedWithWhatItShows()
+    {
+        QJsonObject text = payload(QStringLiteral("text"), {});
+        text.insert(QStringLiteral("prompt"), QStringLiteral("zwei rote Katzen neben einem Fahrrad"));
+        QCOMPARE(call(signUp(), text).status, 200);
+        QString output;
+        QCOMPARE(m_server.runCommand(QStringLiteral("generations"), {QStringLiteral("--json"), QStringLiteral("--limit"), QStringLiteral("1")},
+                                     &output),
+                 0);
+        const QJsonObject depicted = QJsonDocument::fromJson(output.toUtf8()).array().first().toObject()
+                                         .value(QStringLiteral("depicted")).toObject();
+        const QJsonArray subjects = depicted.value(QStringLiteral("subjects")).toArray();
+        QCOMPARE(subjects.size(), 2);
+        QCOMPARE(subjects[0].toObject().value(QStringLiteral("motif")).toString(), QStringLiteral("cat"));
+        QCOMPARE(subjects[0].toObject().value(QStringLiteral("count")).toInt(), 2);
+        QCOMPARE(subjects[0].toObject().value(QStringLiteral("colour")).toString(), QStringLiteral("red"));
+        QCOMPARE(subjects[1].toObject().value(QStringLiteral("motif")).toString(), QStringLiteral("bicycle"));
+        QCOMPARE(subjects[1].toObject().value(QStringLiteral("relation")).toString(), QStringLiteral("next to"));
+        // The table for an operator says it in one line.
+        QCOMPARE(m_server.runCommand(QStringLiteral("generations"), {QStringLiteral("--limit"), QStringLiteral("1")}, &output), 0);
+        QVERIFY2(output.contains(QStringLiteral("katzen \u2192 cat \u00d72 (red)")), qPrintable(output));
+    }
+
+    void remoteOnlyToolsFollowTheProvider_data()
+    {
+        QTest::addColumn<QString>("provider");
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("local") << QStringLiteral("local") << false;
+        QTest::newRow("remote") << QStringLiteral("remote") << true;
+    }
+
+    void remoteOnlyToolsFollowTheProvider()
+    {
+        // The demo bundle marks colourising "needs": "remote": the local provider cannot honour it, so no
+        // document read shows it while the server runs the local provider.
+        QFETCH(QString, provider);
+        QFETCH(bool, offered);
+        ServerProcess server({}, {{QStringLiteral("LUMORA_PROVIDER"), provider}});
+        QVERIFY2(server.start(), qPrintable(server.errorString()));
+        QVERIFY(server.seed(testpaths::sourceDir() + QStringLiteral("/resources/demo-bundle.json")));
+        httplib::Client client("127.0.0.1", server.port());
+        const std::string docs = QUrl(server.documentsUrl()).path(QUrl::FullyEncoded).toStdString();
+
+        const auto one = client.Get(docs + "/templates/colorize");
+        QVERIFY(one);
+        QCOMPARE(one->status, offered ? 200 : 404);
+        QCOMPARE(client.Get(docs + "/templates/watercolor")->status, 200);
+
+        // Listed page by page: the hidden one does not end a page early nor appear on any.
+        QStringList listed;
+        std::string token;
+        for (int page = 0; page < 50; ++page) {
+            const auto res = client.Get(docs + "/templates?pageSize=4" + (token.empty() ? "" : "&pageToken=" + token));
+            QVERIFY(res && res->status == 200);
+            const QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(res->body)).object();
+            for (const QJsonValue &d : o.value(QStringLiteral("documents")).toArray())
+                listed << d.toObject().value(QStringLiteral("name")).toString().section(QLatin1Char('/'), -1);
+            token = o.value(QStringLiteral("nextPageToken")).toString().toStdString();
+            if (token.empty())
+                break;
+        }
+        QCOMPARE(listed.contains(QStringLiteral("colorize")), offered);
+        QVERIFY(listed.contains(QStringLiteral("watercolor")));
+        QCOMPARE(listed.size(), offered ? 34 : 33);
+
+        const QJsonObject query{{QStringLiteral("structuredQuery"),
+                                 QJsonObject{{QStringLiteral("from"), QJsonArray{QJsonObject{{QStringLiteral("collectionId"), QStringLiteral("templates")}}}}}}};
+        const auto queried = client.Post(docs + ":runQuery", QJsonDocument(query).toJson().toStdString(), "application/json");
+        QVERIFY(queried && queried->status == 200);
+        QCOMPARE(QByteArray::fromStdString(queried->body).contains("templates/colorize\""), offered);
+
+        const QString name = QStringLiteral("projects/%1/databases/(default)/documents/templates/colorize").arg(server.projectId());
+        const QJsonObject batch{{QStringLiteral("documents"), QJsonArray{name}}};
+        const auto got = client.Post(docs + ":batchGet", QJsonDocument(batch).toJson().toStdString(), "application/json");
+        QVERIFY(got && got->status == 200);
+        QCOMPARE(QByteArray::fromStdString(got->body).contains("\"found\""), offered);
+
+        if (!offered) { // an app that still shows the card gets the "no longer available" answer
+            QJsonObject tpl = payload(QStringLiteral("template"), {m_portrait});
+            tpl.insert(QStringLiteral("templateId"), QStringLiteral("colorize"));
+            const QJsonObject envelope{{QStringLiteral("data"), tpl}};
+            const auto token = client.Post("/identitytoolkit.googleapis.com/v1/accounts:signUp?key=k", R"({"returnSecureToken":true})",
+                                           "application/json");
+            const QByteArray id = QJsonDocument::fromJson(QByteArray::fromStdString(token->body)).object().value(QStringLiteral("idToken")).toString().toLatin1();
+            const auto res = client.Post("/lumora-local/europe-west1/generate", {{"Authorization", "Bearer " + id.toStdString()}},
+                                         QJsonDocument(envelope).toJson().toStdString(), "application/json");
+            QVERIFY(res);
+            QCOMPARE(res->status, 404);
+        }
+    }
+
+    void missingTextToImageDataIsRefusedAtStartUp()
+    {
+        ServerProcess server({}, {{QStringLiteral("LUMORA_CLDR_DIR"), QStringLiteral("/nonexistent/cldr")}});
+        QString output;
+        QCOMPARE(server.runCommand(QStringLiteral("serve"), {QStringLiteral("--port"), QStringLiteral("0")}, &output, 30000), 1);
+        QVERIFY2(output.contains(QStringLiteral("/nonexistent/cldr/annotations/en.xml is missing (Debian package unicode-cldr-core")),
+                 qPrintable(output));
+    }
+
+    void missingLandmarkModelFallsBackToFaceBoxes()
+    {
+        ServerProcess server({}, {{QStringLiteral("LUMORA_FACE_LANDMARKS"), QStringLiteral("/nonexistent/landmarks.dat")}});
+        QVERIFY2(server.start(), qPrintable(server.errorString()));
+        httplib::Client client("127.0.0.1", server.port());
+        client.set_read_timeout(120, 0);
+        const auto token = client.Post("/identitytoolkit.googleapis.com/v1/accounts:signUp?key=k", R"({"returnSecureToken":true})",
+                                       "application/json");
+        const QByteArray id = QJsonDocument::fromJson(QByteArray::fromStdString(token->body)).object().value(QStringLiteral("idToken")).toString().toLatin1();
+        const QJsonObject envelope{{QStringLiteral("data"), payload(QStringLiteral("faceSwap"), {m_portrait, m_mirrored})}};
+        for (int i = 0; i < 2; ++i) {
+            const auto res = client.Post("/lumora-local/europe-west1/generate", {{"Authorization", "Bearer " + id.toStdString()}},
+                                         QJsonDocument(envelope).toJson().toStdString(), "application/json");
+            QVERIFY(res);
+            QCOMPARE(res->status, 200);
+        }
     }
 };
 

@@ -3,6 +3,7 @@
 #include "GenerateTestSupport.h"
 #include "ImageInput.h"
 #include "Pipelines.h"
+#include "SceneComposer.h"
 #include "TestMain.h"
 
 #include <opencv2/imgproc.hpp>
@@ -13,6 +14,7 @@ using namespace generate;
 using pipelines::Treatment;
 
 Q_DECLARE_METATYPE(Treatment)
+Q_DECLARE_METATYPE(cv::Mat)
 
 namespace {
 
@@ -239,17 +241,18 @@ private slots:
         QVERIFY(faces.front().x > 1300 && faces.front().y > 900);
     }
 
-    void faceSwapCarriesTheFace()
+    void faceBoxSwapCarriesTheFace()
     {
-        // The donor: the portrait mirrored, smaller, turned, with a painted dark moustache. The result
-        // must show the moustache on the target's upright face and leave the rest of the target alone.
+        // Without the landmark model. The donor: the portrait mirrored, smaller, turned, with a painted dark
+        // moustache. The result must show the moustache on the target's upright face and leave the rest of
+        // the target alone.
         cv::Mat donor;
         cv::flip(m_portrait, donor, 1);
         cv::ellipse(donor, cv::Point(290, 142), cv::Size(26, 7), 0, 0, 360, cv::Scalar(30, 30, 40), cv::FILLED);
         cv::Mat turned;
         cv::warpAffine(donor, turned, cv::getRotationMatrix2D(cv::Point2f(256, 256), 10, 0.8), donor.size(),
                        cv::INTER_LINEAR, cv::BORDER_REPLICATE);
-        const auto out = pipelines::swapFace(m_portrait, turned);
+        const auto out = pipelines::swapFaceByBox(m_portrait, turned);
         QVERIFY(out);
         QCOMPARE(out->size(), m_portrait.size());
         const auto face = pipelines::detectFaces(m_portrait).front();
@@ -260,8 +263,162 @@ private slots:
         // Far from the face nothing changes.
         QCOMPARE(cv::norm(m_portrait(cv::Rect(0, 400, 100, 100)), (*out)(cv::Rect(0, 400, 100, 100)), cv::NORM_INF), 0.0);
 
+        QVERIFY(!pipelines::swapFaceByBox(m_cat, m_portrait));
+        QVERIFY(!pipelines::swapFaceByBox(m_portrait, m_coffee));
+        // And with it: no face in either picture, no swap.
         QVERIFY(!pipelines::swapFace(m_cat, m_portrait));
         QVERIFY(!pipelines::swapFace(m_portrait, m_coffee));
+    }
+
+    // The prompt reader on a table of prompts, read as the generations log keeps it: "motif" for each
+    // subject in order, "×N" for several, ":colour" when recoloured; and a part of the backdrop.
+    void promptsDepicted_data()
+    {
+        QTest::addColumn<QString>("prompt");
+        QTest::addColumn<QStringList>("subjects");
+        QTest::addColumn<QString>("backdrop"); // empty: no check
+
+        const QStringList none;
+        QTest::newRow("one subject") << "a sailboat on the sea" << QStringList{"sailboat"} << "sea";
+        QTest::newRow("plural with number") << "three cats on a sofa" << QStringList{"cat×3", "couch and lamp"} << "";
+        QTest::newRow("plural without number") << "teddy bears in the snow" << QStringList{"teddy bear×3"} << "snow";
+        QTest::newRow("colour") << "a red bicycle at sunset" << QStringList{"bicycle:red"} << "sunset";
+        QTest::newRow("keyword, not a lesser name") << "a blue car" << QStringList{"automobile:blue"} << "";
+        QTest::newRow("relation") << "a dog under a tree at night" << QStringList{"dog", "evergreen tree"} << "night";
+        QTest::newRow("style sentence is no subject")
+            << "a fox in a forest, anime illustration, crisp line art, vibrant cel shading" << QStringList{"fox"} << "forest";
+        QTest::newRow("German plural with umlaut") << "zwei Äpfel auf einem Tisch" << QStringList{"red apple×2"} << "";
+        QTest::newRow("German colour ending") << "ein blaues Auto in der Stadt" << QStringList{"automobile:blue"} << "city";
+        QTest::newRow("German plural") << "Katzen im Schnee" << QStringList{"cat×3"} << "snow";
+        QTest::newRow("German compound") << "ein Holzhaus am Strand" << QStringList{"house"} << "beach";
+        QTest::newRow("English compound") << "a big firetruck" << QStringList{"delivery truck"} << "";
+        QTest::newRow("unknown word") << "a quxzwv" << none << "";
+        QTest::newRow("adjectives are no subjects") << "my private zebra" << QStringList{"zebra"} << "";
+        QTest::newRow("very long") << QString(QStringLiteral("cat ")).repeated(499) << QStringList{"cat"} << "";
+        QTest::newRow("very long, many subjects")
+            << QStringLiteral("dog cat horse cow pig owl fox ").repeated(70).left(1999) << QStringList{"dog", "cat", "horse", "cow"} << "";
+        QTest::newRow("control characters")
+            << QString::fromUtf8("a dog\x01\x07 and a\x1b[31m cat\x7f\r\n") << QStringList{"dog", "cat"} << "";
+        QTest::newRow("right-to-left marks and script")
+            << QString::fromUtf8("\u202Ea horse\u202C next to \u200Fa cow\u200E \u0642\u0637\u0629") << QStringList{"horse", "cow"} << "";
+        QTest::newRow("lone surrogate and nothing known") << (QStringLiteral("a ") + QChar(0xD800) + QStringLiteral("x")) << none << "";
+    }
+
+    void promptsDepicted()
+    {
+        QFETCH(QString, prompt);
+        QFETCH(QStringList, subjects);
+        QFETCH(QString, backdrop);
+        const auto &library = scene::MotifLibrary::instance();
+        const QJsonObject depicted = scene::describe(scene::readPrompt(prompt, library));
+        QStringList got;
+        for (const QJsonValue &v : depicted.value(QStringLiteral("subjects")).toArray()) {
+            const QJsonObject s = v.toObject();
+            QString item = s.value(QStringLiteral("motif")).toString();
+            if (const int n = s.value(QStringLiteral("count")).toInt(); n > 1)
+                item += QStringLiteral("×%1").arg(n);
+            if (const QString c = s.value(QStringLiteral("colour")).toString(); !c.isEmpty())
+                item += QLatin1Char(':') + c;
+            got << item;
+        }
+        QCOMPARE(got, subjects);
+        if (!backdrop.isEmpty())
+            QVERIFY2(depicted.value(QStringLiteral("backdrop")).toString().contains(backdrop),
+                     qPrintable(depicted.value(QStringLiteral("backdrop")).toString()));
+    }
+
+    void motifsAreDrawnFromTheFont()
+    {
+        // Every subject the prompt reader can name has a colour glyph; a recoloured motif takes the colour.
+        const auto &library = scene::MotifLibrary::instance();
+        QVERIFY(library.motifCount() > 1000);
+        const auto bicycle = library.find(QStringLiteral("bicycles"));
+        QVERIFY(bicycle && bicycle->plural);
+        const cv::Mat glyph = library.glyph(bicycle->motif.codepoint);
+        QCOMPARE(glyph.type(), CV_8UC4);
+        QVERIFY(glyph.rows > 64 && glyph.cols > 64);
+        QVERIFY(!library.colour(QStringLiteral("bicycle")));
+        const auto red = library.colour(QStringLiteral("rote")), blue = library.colour(QStringLiteral("blue"));
+        QVERIFY(red && blue);
+        QVERIFY(red->bgr[2] > 0.6f && red->bgr[0] < 0.4f);
+        QVERIFY(blue->bgr[0] > 0.6f && blue->bgr[2] < 0.4f);
+        // Missing data is named, not a crash.
+        try {
+            scene::MotifLibrary::load(QStringLiteral("/nonexistent"), scene::MotifLibrary::motifSources().second);
+            QFAIL("loaded without annotations");
+        } catch (const std::runtime_error &e) {
+            QVERIFY2(QString::fromUtf8(e.what()).contains(QStringLiteral("unicode-cldr-core")), e.what());
+        }
+    }
+
+    void landmarksFindTheFaceNotTheBadge()
+    {
+        // Mirrored, turned, smaller and with a painted moustache, the face is a weaker match for the
+        // landmark detector than the round mission badge on the suit; the face-box detector settles it.
+        cv::Mat donor;
+        cv::flip(m_portrait, donor, 1);
+        cv::ellipse(donor, cv::Point(290, 142), cv::Size(26, 7), 0, 0, 360, cv::Scalar(30, 30, 40), cv::FILLED, cv::LINE_AA);
+        cv::Mat turned;
+        cv::warpAffine(donor, turned, cv::getRotationMatrix2D(cv::Point2f(256, 256), 10, 0.8), donor.size(),
+                       cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+        const auto points = pipelines::faceLandmarks(turned);
+        QCOMPARE(points.size(), size_t(68));
+        const cv::Point2f nose = points[30];
+        QVERIFY2(nose.y < 220 && nose.x > 200 && nose.x < 330, qPrintable(QStringLiteral("nose at %1,%2").arg(nose.x).arg(nose.y)));
+    }
+
+    void faceSwapFollowsLandmarks_data()
+    {
+        QTest::addColumn<cv::Mat>("face");
+        // The face photo: the portrait made into another face, its features wider than the target's
+        // (the only real face picture here), upright or mirrored, turned and smaller.
+        cv::Mat wide;
+        cv::resize(m_portrait, wide, cv::Size(), 1.2, 1.0, cv::INTER_CUBIC);
+        cv::Mat mirrored, turned;
+        cv::flip(wide, mirrored, 1);
+        cv::warpAffine(mirrored, turned, cv::getRotationMatrix2D(cv::Point2f(wide.cols / 2.f, wide.rows / 2.f), 10, 0.8),
+                       wide.size(), cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+        QTest::newRow("wider face") << wide;
+        QTest::newRow("wider face, mirrored, turned, smaller") << turned;
+    }
+
+    void faceSwapFollowsLandmarks()
+    {
+        QFETCH(cv::Mat, face);
+        QVERIFY2(pipelines::landmarkFaceSwapAvailable(), "the face landmark model is missing");
+        const auto target = pipelines::faceLandmarks(m_portrait);
+        const auto source = pipelines::faceLandmarks(face);
+        QCOMPARE(target.size(), size_t(68));
+        QCOMPARE(source.size(), size_t(68));
+        const auto out = pipelines::swapFace(m_portrait, face);
+        QVERIFY(out);
+        QCOMPARE(out->size(), m_portrait.size());
+        const auto result = pipelines::faceLandmarks(*out);
+        QCOMPARE(result.size(), size_t(68));
+
+        // The face is found where the target's was.
+        const double eyes = cv::norm((target[36] + target[39]) * 0.5f - (target[42] + target[45]) * 0.5f);
+        double distance = 0;
+        for (size_t i = 0; i < 68; ++i)
+            distance += cv::norm(result[i] - target[i]);
+        distance /= 68 * eyes;
+        QVERIFY2(distance <= 0.05, qPrintable(QStringLiteral("mean landmark distance %1 of the eye distance").arg(distance)));
+
+        // Its features are the face photo's: brows, eyes, nose and mouth, compared in shape (scale,
+        // turn and place taken out), are closer to the source's than to the target's.
+        const std::vector<cv::Point2f> innerR(result.begin() + 17, result.end());
+        auto shapeDistance = [&](const std::vector<cv::Point2f> &points) {
+            const auto fitted = pipelines::similarityFit(std::vector<cv::Point2f>(points.begin() + 17, points.end()), innerR);
+            double d = 0;
+            for (size_t i = 0; i < innerR.size(); ++i)
+                d += cv::norm(fitted[i] - innerR[i]);
+            return d / (innerR.size() * eyes);
+        };
+        const double toSource = shapeDistance(source), toTarget = shapeDistance(target);
+        QVERIFY2(toSource < toTarget, qPrintable(QStringLiteral("to source %1, to target %2").arg(toSource).arg(toTarget)));
+
+        // Far from the face nothing changes.
+        QCOMPARE(cv::norm(m_portrait(cv::Rect(0, 400, 100, 100)), (*out)(cv::Rect(0, 400, 100, 100)), cv::NORM_INF), 0.0);
     }
 
     void upscaleSizes_data()
