@@ -6,6 +6,7 @@
 
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -36,6 +37,14 @@ struct PushMessage {
     QByteArray payload; // JSON object text
 };
 
+// The outcome of a generation that carried a request id: kept for de-duplication and, while it holds
+// its picture (Base64), for pick-up by a caller that went away.
+struct FinishedRun {
+    QString requestId, mode, status, message; // status "OK" or the failure's status name
+    std::optional<QByteArray> image;          // nullopt once acknowledged (or for failures)
+    qint64 finishedMicros = 0;
+};
+
 struct Generation {
     qint64 createdMicros = 0;
     QString uid, deviceId, mode, templateId, status;
@@ -45,7 +54,7 @@ struct Generation {
 
 class Store {
 public:
-    static constexpr int kSchemaVersion = 2;
+    static constexpr int kSchemaVersion = 3;
 
     // Opens (creating if needed) the store in dataDir and migrates it. Throws sql::Error.
     explicit Store(const QString &dataDir);
@@ -98,6 +107,16 @@ public:
     qint64 quotaUsed(const QString &uid, const QString &day);
     void addGeneration(const Generation &generation);
     std::vector<Generation> generations(const QString &uid, int limit);
+
+    // Finished runs by request id, per user.
+    void putFinishedRun(const QString &uid, const FinishedRun &run);
+    std::optional<FinishedRun> finishedRun(const QString &uid, const QString &requestId);
+    std::vector<FinishedRun> pendingRuns(const QString &uid); // with a picture, oldest first
+    qint64 pendingRunCount(const QString &uid);
+    // Drops the pictures of those runs (the record stays for de-duplication); how many had one.
+    int acknowledgeRuns(const QString &uid, const QStringList &requestIds);
+    // Removes runs finished before the given time.
+    int expireFinishedRuns(qint64 beforeMicros);
 
 private:
     void migrate();

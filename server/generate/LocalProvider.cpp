@@ -3,10 +3,12 @@
 #include "GenerateFunction.h"
 #include "Pipelines.h"
 #include "RemoteProvider.h"
+#include "RunControl.h"
 
 #include <QThread>
 #include <QtDebug>
 #include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include <condition_variable>
 #include <mutex>
@@ -54,6 +56,22 @@ struct SlotGuard {
     SlotGuard &operator=(const SlotGuard &) = delete;
 };
 
+// Another take of the same photo for "Again": a slightly different framing and light, so the
+// treatment gives a picture of its own.
+cv::Mat varied(const cv::Mat &image, int variation)
+{
+    cv::RNG rng(std::uint64_t(variation) * 0x9E3779B97F4A7C15ULL);
+    const double zoom = 1.0 - rng.uniform(0.04, 0.12);
+    const int w = std::max(1, int(image.cols * zoom)), h = std::max(1, int(image.rows * zoom));
+    const int x = rng.uniform(0, image.cols - w + 1), y = rng.uniform(0, image.rows - h + 1);
+    cv::Mat out;
+    cv::resize(image(cv::Rect(x, y, w, h)), out, image.size(), 0, 0, cv::INTER_CUBIC);
+    const double warmth = rng.uniform(-18.0, 18.0), light = rng.uniform(-12.0, 12.0);
+    out.convertTo(out, -1, 1.0, light);
+    out += cv::Scalar(-warmth, 0, warmth); // BGR: warmer or cooler
+    return out;
+}
+
 } // namespace
 
 QByteArray encodeJpeg(const cv::Mat &image)
@@ -72,6 +90,7 @@ ProviderResult LocalProvider::run(const Job &job)
 {
     using namespace pipelines;
     const SlotGuard slot;
+    checkpoint(Stage::Composing, 0.0);
     std::vector<cv::Mat> photos;
     for (const auto &image : job.images)
         photos.push_back(image.pixels);
@@ -80,21 +99,30 @@ ProviderResult LocalProvider::run(const Job &job)
     cv::Mat out;
     switch (job.kind) {
     case JobKind::Text:
-        out = paint(job.prompt, ratio.value_or(1.0));
+        checkpoint(Stage::Painting, 0.0);
+        // The painting is seeded by its prompt; a variation gives the seed something more.
+        out = paint(job.variation > 0 ? job.prompt + QStringLiteral(" \u00b7%1").arg(job.variation) : job.prompt,
+                    ratio.value_or(1.0));
         break;
     case JobKind::Restyle: {
         cv::Mat picture = compose(photos);
         if (ratio)
             picture = photos.size() == 1 ? cropToAspect(picture, *ratio) : padToAspect(picture, *ratio);
-        out = applyTreatment(fitLongSide(picture, kMaxOutputSide), chooseTreatment(job.prompt));
+        picture = fitLongSide(picture, kMaxOutputSide);
+        checkpoint(Stage::Painting, 0.0);
+        out = applyTreatment(job.variation > 0 ? varied(picture, job.variation) : picture, chooseTreatment(job.prompt));
         break;
     }
-    case JobKind::Upscale:
-        out = upscale(compose(photos));
+    case JobKind::Upscale: {
+        cv::Mat picture = compose(photos);
+        checkpoint(Stage::Painting, 0.0);
+        out = upscale(picture);
         break;
+    }
     case JobKind::FaceSwap: {
         if (photos.size() != 2)
             return ProviderError{protocol::StatusCode::Internal, QStringLiteral("INTERNAL")};
+        checkpoint(Stage::Painting, 0.0);
         auto swapped = swapFace(photos[0], photos[1]);
         if (!swapped)
             return ProviderError{protocol::StatusCode::FailedPrecondition, QString::fromLatin1(kSafetyBlocked)};
@@ -102,9 +130,11 @@ ProviderResult LocalProvider::run(const Job &job)
         break;
     }
     }
+    checkpoint(Stage::Finishing, 0.0);
     QByteArray bytes = encodeJpeg(out);
     if (bytes.isEmpty())
         return ProviderError{protocol::StatusCode::Internal, QStringLiteral("INTERNAL")};
+    checkpoint(Stage::Finishing, 1.0);
     return ProviderImage{bytes};
 }
 

@@ -3,6 +3,7 @@
 // the callable functions.
 #include "core/Secrets.h"
 #include "core/Store.h"
+#include "Runs.h"
 
 #include <QString>
 #include <atomic>
@@ -46,6 +47,8 @@ private:
 struct CallContext {
     QString uid;       // empty when the caller sent no ID token
     bool attested = false;
+    // Set when the caller asked for the streaming form: sends one chunk before the result.
+    std::function<void(const QJsonValue &chunk)> sendChunk;
 };
 using CallableFunction = std::function<protocol::CallableResult(const CallContext &, const QJsonValue &data)>;
 
@@ -55,6 +58,7 @@ struct Context {
     store::Store &store;
     PushHub push;
     std::map<QString, CallableFunction> functions;
+    RunRegistry runs;
 
     Context(Settings s, Secrets sec, store::Store &st) : settings(std::move(s)), secrets(std::move(sec)), store(st) {}
 };
