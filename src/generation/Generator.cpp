@@ -180,7 +180,13 @@ QCoro::Task<Creation> Generator::runWith(GenerationRequest request, int variatio
     if (m_active.isEmpty())
         setProgress(QString(), -1);
     if (active->cancelled) {
-        // cancel() reported it and asked the backend; whatever came back is not filed.
+        // cancel() reported it and asked the backend; whatever came back is not filed, and a picture
+        // that came anyway is let go on the backend too.
+        if (!failure) {
+            QStringList ids;
+            ids << requestId;
+            acknowledge(ids);
+        }
         background.end();
         running.release();
         throw GenerationCancelled();
@@ -247,11 +253,12 @@ QCoro::Task<> Generator::cancelOnBackend(QString requestId)
         m_journal.remove(requestId);
         co_return;
     }
-    // Finished before the cancel arrived (or never reached the backend): its picture is not wanted.
+    // Finished before the cancel arrived, or not yet started there: its picture is not wanted. The
+    // journal keeps the entry, marked cancelled, so a result that still comes is let go, not filed.
     // (A named list: GCC 12 fails on an initializer list inside co_await.)
     QStringList ids;
     ids << requestId;
-    co_await acknowledge(ids);
+    co_await m_backend.acknowledgeResults(ids);
 }
 
 QCoro::Task<> Generator::acknowledge(QStringList requestIds)

@@ -10,17 +10,20 @@
 namespace screens {
 
 // Calls `succeeded` with the new creation or `failed` with the error's user-facing
-// description; neither runs when `owner` has gone away meanwhile.
+// description; neither runs when `owner` has gone away meanwhile, or when the user cancelled.
+// `again` runs the request as a new variation.
 inline QCoro::Task<> runGeneration(QPointer<QObject> owner, QPointer<generation::Generator> generator,
                                    GenerationRequest request, std::function<void(const Creation &)> succeeded,
-                                   std::function<void(const QString &)> failed)
+                                   std::function<void(const QString &)> failed, bool again = false)
 {
     if (!generator)
         co_return;
     std::optional<Creation> creation;
     QString failure;
     try {
-        creation = co_await generator->run(std::move(request));
+        creation = co_await (again ? generator->runAgain(std::move(request)) : generator->run(std::move(request)));
+    } catch (const generation::GenerationCancelled &) {
+        co_return; // the user stopped it: nothing to show
     } catch (...) {
         failure = generation::Generator::userDescription(std::current_exception());
     }

@@ -132,12 +132,26 @@ Item {
                     onClicked: result.enhance()
                 }
             }
+
+            // Made in this session: the same request once more, for another picture.
+            ActionTile {
+                objectName: "againTile"
+                visible: result.canRunAgain
+                width: parent.width
+                symbol: "arrow.triangle.2.circlepath"
+                title: "Again"
+                onClicked: result.again()
+            }
         }
     }
 
     GeneratingOverlay {
         objectName: "generatingOverlay"
         visible: Generator.isRunning
+        stage: Generator.stage
+        progress: Generator.progress
+        cancellable: true
+        onCancelRequested: Generator.cancel()
     }
 
     onShowShareChanged: {

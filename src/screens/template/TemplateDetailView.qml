@@ -180,6 +180,10 @@ Item {
     GeneratingOverlay {
         objectName: "generatingOverlay"
         visible: Generator.isRunning
+        stage: Generator.stage
+        progress: Generator.progress
+        cancellable: true
+        onCancelRequested: Generator.cancel()
     }
 
     AppDialog {
@@ -189,7 +193,14 @@ Item {
         icon: "exclamationmark.triangle.fill"
         isPresented: Presence.isPresent(detail.errorMessage)
         onDismissRequested: detail.clearErrorMessage()
-        actions: [okAction]
+        actions: [tryAgainAction, okAction]
+    }
+    DialogAction {
+        id: tryAgainAction
+        title: "Try Again"
+        icon: "arrow.clockwise"
+        role: DialogAction.Primary
+        action: function() { detail.tryAgain() }
     }
     DialogAction {
         id: okAction
