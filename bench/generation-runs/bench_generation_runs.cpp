@@ -33,13 +33,16 @@ QString jpegBase64(const QImage &image)
     return QString::fromLatin1(bytes.toBase64());
 }
 
-std::string body(const QString &mode, const QString &photo)
+// With a request id the server keeps each picture for pick-up (20 at most); the comparison of the two
+// forms leaves it out, the cancel needs it.
+std::string body(const QString &mode, const QString &photo, bool withRequestId)
 {
-    const QJsonObject data{{QStringLiteral("deviceId"), kDevice},
-                           {QStringLiteral("mode"), mode},
-                           {QStringLiteral("images"), QJsonArray{photo}},
-                           {QStringLiteral("prompt"), QStringLiteral("watercolor")},
-                           {QStringLiteral("requestId"), QUuid::createUuid().toString(QUuid::WithoutBraces)}};
+    QJsonObject data{{QStringLiteral("deviceId"), kDevice},
+                     {QStringLiteral("mode"), mode},
+                     {QStringLiteral("images"), QJsonArray{photo}},
+                     {QStringLiteral("prompt"), QStringLiteral("watercolor")}};
+    if (withRequestId)
+        data.insert(QStringLiteral("requestId"), QUuid::createUuid().toString(QUuid::WithoutBraces));
     return QJsonDocument(QJsonObject{{QStringLiteral("data"), data}}).toJson(QJsonDocument::Compact).toStdString();
 }
 
@@ -76,11 +79,15 @@ bool generate(bool streaming, const std::string &payload, const std::function<vo
         return true;
     };
     httplib::Response res;
-    httplib::Error error;
-    if (!c.send(req, res, error))
+    httplib::Error error = httplib::Error::Success;
+    if (!c.send(req, res, error)) {
+        std::fprintf(stderr, "generate: no answer (%s)\n", httplib::to_string(error).c_str());
         return false;
+    }
     const auto result = streaming ? reader.final().value_or(protocol::CallableResult(protocol::CallableError{}))
                                   : protocol::decodeResponse(res.status, QByteArray::fromStdString(plain));
+    if (const auto *e = std::get_if<protocol::CallableError>(&result); e && e->code != protocol::StatusCode::Cancelled)
+        std::fprintf(stderr, "generate: %s %s\n", qPrintable(protocol::statusName(e->code)), qPrintable(e->message));
     return std::holds_alternative<QJsonValue>(result);
 }
 
@@ -94,7 +101,7 @@ void BM_OneGeneration_PlainAgainstStreaming(benchmark::State &state)
         for (int i = 0; i < 2; ++i) {
             const bool streaming = (i + runs) % 2 == 1;
             t.start();
-            if (!generate(streaming, body(QStringLiteral("restyle"), g_photo))) {
+            if (!generate(streaming, body(QStringLiteral("restyle"), g_photo, false))) {
                 state.SkipWithError("generate failed");
                 return;
             }
@@ -113,7 +120,7 @@ void BM_CancelToRefund(benchmark::State &state)
 {
     std::vector<double> samples;
     for (auto _ : state) {
-        const std::string payload = body(QStringLiteral("upscale"), g_bigPhoto);
+        const std::string payload = body(QStringLiteral("upscale"), g_bigPhoto, true);
         const QString requestId = QJsonDocument::fromJson(QByteArray::fromStdString(payload))
                                       .object().value("data").toObject().value("requestId").toString();
         double ms = -1;

@@ -21,7 +21,11 @@ inline QCoro::Task<> runGeneration(QPointer<QObject> owner, QPointer<generation:
     std::optional<Creation> creation;
     QString failure;
     try {
-        creation = co_await (again ? generator->runAgain(std::move(request)) : generator->run(std::move(request)));
+        // Two plain co_awaits: GCC 12 miscompiles a conditional between two tasks inside co_await.
+        if (again)
+            creation = co_await generator->runAgain(std::move(request));
+        else
+            creation = co_await generator->run(std::move(request));
     } catch (const generation::GenerationCancelled &) {
         co_return; // the user stopped it: nothing to show
     } catch (...) {
