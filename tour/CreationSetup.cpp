@@ -98,6 +98,7 @@ LumoraApp &app()
 void prepare(QQmlEngine &, const QString &state)
 {
     LumoraApp &lumora = app();
+    tour::setStateLanguage(state);
     platform::Preferences::standard().setValue(QStringLiteral("didOnboard"), true);
     PreferenceValue::reloadAll();
 
