@@ -160,8 +160,8 @@ class TestGenerationRuns : public QObject {
 
     qint64 quotaUsed(const QString &uid)
     {
-        store::Store s(m_server.dataDir());
-        return s.quotaUsed(uid, functions::StoreEnvironment::today());
+        const auto s = store::Store::open(store::Options{m_server.dataDir(), {}, {}});
+        return s->quotaUsed(uid, functions::StoreEnvironment::today());
     }
 
     QJsonArray pending(const User &user)
@@ -172,8 +172,8 @@ class TestGenerationRuns : public QObject {
 
     QString newestLoggedStatus(const QString &uid)
     {
-        store::Store s(m_server.dataDir());
-        const auto rows = s.generations(uid, 1);
+        const auto s = store::Store::open(store::Options{m_server.dataDir(), {}, {}});
+        const auto rows = s->generations(uid, 1);
         return rows.empty() ? QString() : rows.front().status;
     }
 
