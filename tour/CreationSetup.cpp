@@ -95,10 +95,11 @@ LumoraApp &app()
     return *LumoraApp::instance();
 }
 
-void prepare(QQmlEngine &, const QString &state)
+void prepare(QQmlEngine &engine, const QString &state)
 {
     LumoraApp &lumora = app();
     tour::setStateLanguage(state);
+    engine.retranslate();
     platform::Preferences::standard().setValue(QStringLiteral("didOnboard"), true);
     PreferenceValue::reloadAll();
 
