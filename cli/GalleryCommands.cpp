@@ -12,7 +12,8 @@
 namespace {
 
 const QString kUsage = QStringLiteral(
-    "gallery list|favorite ID|delete ID [--data-dir DIR]   one JSON object per creation per line");
+    "gallery list|favorite ID|delete ID|pull [--data-dir DIR]   one JSON object per creation per line "
+    "(pull: files the results the backend kept for this user)");
 
 int usage()
 {
@@ -24,6 +25,13 @@ void printCreation(const Creation &creation)
 {
     std::printf("%s\n", gallery::encodeCreation(creation).constData());
 }
+
+} // namespace
+
+// lumora-cli gallery pull (GalleryPull.cpp).
+int galleryPull();
+
+namespace {
 
 int galleryCommand(const QStringList &arguments)
 {
@@ -38,6 +46,8 @@ int galleryCommand(const QStringList &arguments)
     if (args.isEmpty())
         return usage();
     const QString action = args.takeFirst();
+    if (action == QLatin1String("pull"))
+        return args.isEmpty() ? galleryPull() : usage();
     const bool needsId = action == QLatin1String("favorite") || action == QLatin1String("delete");
     if (action != QLatin1String("list") && !needsId)
         return usage();

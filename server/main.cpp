@@ -72,6 +72,9 @@ const std::map<std::string, const char *> kCommandHelp = {
 
   The analytics api_secret is checked only when LUMORA_ANALYTICS_SECRET is set.
   Callables: "generate" (needs an ID token) and "ping" (echoes the caller's uid and data).
+  "generate" streams stage chunks to a caller that accepts text/event-stream; with a "requestId" it
+  runs once per id and user and keeps the picture 24 hours for "pendingResults" until
+  "acknowledgeResults" (at most 20 waiting per user); "cancelGeneration" stops a run and refunds it.
 )"},
     {"seed", R"(Usage: lumora-server seed [--data DIR] [--project ID] [--prune] BUNDLE.json
 

@@ -189,4 +189,9 @@ const bool registered = [] {
 
 }
 
+void tour::setStateLanguage(const QString &state)
+{
+    setLanguage(state);
+}
+
 #include "BrowseSetup.moc"

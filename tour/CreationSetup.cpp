@@ -105,26 +105,11 @@ LumoraApp &app()
     return *LumoraApp::instance();
 }
 
-// A state whose name ends in "-de" is shot in German.
-void setLanguage(const QString &state)
+void prepare(QQmlEngine &engine, const QString &state)
 {
-    static QTranslator *german = nullptr;
-    if (german) {
-        QCoreApplication::removeTranslator(german);
-        delete german;
-        german = nullptr;
-    }
-    if (!state.endsWith(QLatin1String("-de")))
-        return;
-    german = new QTranslator(qApp);
-    if (german->load(QStringLiteral("lumora_de"), QStringLiteral(":/i18n")))
-        QCoreApplication::installTranslator(german);
-}
-
-void prepare(QQmlEngine &, const QString &state)
-{
-    setLanguage(state);
     LumoraApp &lumora = app();
+    tour::setStateLanguage(state);
+    engine.retranslate();
     platform::Preferences::standard().setValue(QStringLiteral("didOnboard"), true);
     PreferenceValue::reloadAll();
 

@@ -12,4 +12,6 @@ namespace tour {
 using Setup = std::function<void(QQmlEngine &engine, const QString &state)>;
 bool registerSetup(const QString &statePrefix, Setup setup);
 void runSetups(QQmlEngine &engine, const QString &state);
+// German when the state's name ends in "-de", English otherwise (UI texts and catalog texts).
+void setStateLanguage(const QString &state);
 }

@@ -522,6 +522,18 @@
         <source>🔥 Trending now</source>
         <translation>🔥 Gerade im Trend</translation>
     </message>
+    <message>
+        <source>Try Again</source>
+        <translation>Erneut versuchen</translation>
+    </message>
+    <message>
+        <source>Again</source>
+        <translation>Nochmal</translation>
+    </message>
+    <message>
+        <source>Progress</source>
+        <translation>Fortschritt</translation>
+    </message>
 </context>
 <context>
     <name>BackendError</name>
@@ -563,6 +575,14 @@
     <message>
         <source>Your image is ready ✨</source>
         <translation>Dein Bild ist fertig ✨</translation>
+    </message>
+    <message>
+        <source>Couldn't create image</source>
+        <translation>Bild konnte nicht erstellt werden</translation>
+    </message>
+    <message>
+        <source>The generation was cancelled.</source>
+        <translation>Die Erstellung wurde abgebrochen.</translation>
     </message>
 </context>
 <context>

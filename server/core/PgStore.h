@@ -13,7 +13,7 @@ namespace store {
 
 class PgStore final : public Store {
 public:
-    static constexpr int kSchemaVersion = 3;
+    static constexpr int kSchemaVersion = 4;
 
     PgStore(const QString &url, const QString &mediaDir);
     ~PgStore() override;
@@ -49,6 +49,13 @@ public:
     qint64 quotaUsed(const QString &uid, const QString &day) override;
     void addGeneration(const Generation &generation) override;
     std::vector<Generation> generations(const QString &uid, int limit) override;
+
+    void putFinishedRun(const QString &uid, const FinishedRun &run) override;
+    std::optional<FinishedRun> finishedRun(const QString &uid, const QString &requestId) override;
+    std::vector<FinishedRun> pendingRuns(const QString &uid) override;
+    qint64 pendingRunCount(const QString &uid) override;
+    int acknowledgeRuns(const QString &uid, const QStringList &requestIds) override;
+    int expireFinishedRuns(qint64 beforeMicros) override;
 
 private:
     // Runs fn with a pooled connection, again after a transient failure (up to a few times, with a

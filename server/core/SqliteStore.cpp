@@ -70,6 +70,20 @@ const char *const kMigrations[] = {
     R"(
     ALTER TABLE generations ADD COLUMN depicted TEXT NOT NULL DEFAULT '';
     )",
+    // 4: outcomes of runs by request id, with pictures waiting to be picked up
+    R"(
+    CREATE TABLE finished_runs(
+        id INTEGER PRIMARY KEY,
+        uid TEXT NOT NULL,
+        request_id TEXT NOT NULL,
+        mode TEXT NOT NULL,
+        status TEXT NOT NULL,
+        message TEXT NOT NULL,
+        image TEXT,
+        finished_micros INTEGER NOT NULL);
+    CREATE UNIQUE INDEX finished_runs_request ON finished_runs(uid, request_id);
+    CREATE INDEX finished_runs_time ON finished_runs(finished_micros);
+    )",
 };
 static_assert(std::size(kMigrations) == SqliteStore::kSchemaVersion);
 
@@ -444,6 +458,88 @@ std::vector<Generation> SqliteStore::generations(const QString &uid, int limit)
         out.push_back(Generation{s.integer(0), s.text(1), s.text(2), s.text(3), s.text(4), s.text(5), s.integer(6),
                                  s.integer(7), s.text(8)});
     return out;
+}
+
+void SqliteStore::putFinishedRun(const QString &uid, const FinishedRun &run)
+{
+    auto c = m_pool.acquire();
+    auto &s = c->prepare("INSERT OR REPLACE INTO finished_runs(uid, request_id, mode, status, message, image, finished_micros) "
+                         "VALUES(?1,?2,?3,?4,?5,?6,?7)");
+    s.bind(1, uid).bind(2, run.requestId).bind(3, run.mode).bind(4, run.status).bind(5, run.message);
+    if (run.image)
+        s.bind(6, *run.image);
+    else
+        s.bindNull(6);
+    s.bind(7, run.finishedMicros ? run.finishedMicros : nowMicros());
+    s.run();
+}
+
+namespace {
+
+FinishedRun readFinishedRun(sql::Statement &s)
+{
+    FinishedRun run{s.text(0), s.text(1), s.text(2), s.text(3), std::nullopt, s.integer(5)};
+    if (!s.isNull(4))
+        run.image = s.bytes(4);
+    return run;
+}
+
+} // namespace
+
+std::optional<FinishedRun> SqliteStore::finishedRun(const QString &uid, const QString &requestId)
+{
+    auto c = m_pool.acquire();
+    auto &s = c->prepare("SELECT request_id, mode, status, message, image, finished_micros FROM finished_runs "
+                         "WHERE uid=?1 AND request_id=?2");
+    s.bind(1, uid).bind(2, requestId);
+    std::optional<FinishedRun> out;
+    if (s.step())
+        out = readFinishedRun(s);
+    s.reset();
+    return out;
+}
+
+std::vector<FinishedRun> SqliteStore::pendingRuns(const QString &uid)
+{
+    auto c = m_pool.acquire();
+    auto &s = c->prepare("SELECT request_id, mode, status, message, image, finished_micros FROM finished_runs "
+                         "WHERE uid=?1 AND image IS NOT NULL ORDER BY finished_micros, id");
+    s.bind(1, uid);
+    std::vector<FinishedRun> out;
+    while (s.step())
+        out.push_back(readFinishedRun(s));
+    return out;
+}
+
+qint64 SqliteStore::pendingRunCount(const QString &uid)
+{
+    auto c = m_pool.acquire();
+    auto &s = c->prepare("SELECT COUNT(*) FROM finished_runs WHERE uid=?1 AND image IS NOT NULL");
+    s.bind(1, uid);
+    const qint64 n = s.step() ? s.integer(0) : 0;
+    s.reset();
+    return n;
+}
+
+int SqliteStore::acknowledgeRuns(const QString &uid, const QStringList &requestIds)
+{
+    auto c = m_pool.acquire();
+    sql::Transaction tx(*c);
+    int removed = 0;
+    for (const QString &id : requestIds) {
+        auto &s = c->prepare("UPDATE finished_runs SET image=NULL WHERE uid=?1 AND request_id=?2 AND image IS NOT NULL");
+        s.bind(1, uid).bind(2, id).run();
+        removed += int(c->changes());
+    }
+    tx.commit();
+    return removed;
+}
+
+int SqliteStore::expireFinishedRuns(qint64 beforeMicros)
+{
+    auto c = m_pool.acquire();
+    c->prepare("DELETE FROM finished_runs WHERE finished_micros < ?1").bind(1, beforeMicros).run();
+    return int(c->changes());
 }
 
 } // namespace store

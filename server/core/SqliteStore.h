@@ -8,7 +8,7 @@ namespace store {
 
 class SqliteStore final : public Store {
 public:
-    static constexpr int kSchemaVersion = 3;
+    static constexpr int kSchemaVersion = 4;
 
     // Opens (creating if needed) <dataDir>/lumora.db and migrates it. Throws sql::Error.
     SqliteStore(const QString &dataDir, const QString &mediaDir);
@@ -43,6 +43,13 @@ public:
     qint64 quotaUsed(const QString &uid, const QString &day) override;
     void addGeneration(const Generation &generation) override;
     std::vector<Generation> generations(const QString &uid, int limit) override;
+
+    void putFinishedRun(const QString &uid, const FinishedRun &run) override;
+    std::optional<FinishedRun> finishedRun(const QString &uid, const QString &requestId) override;
+    std::vector<FinishedRun> pendingRuns(const QString &uid) override;
+    qint64 pendingRunCount(const QString &uid) override;
+    int acknowledgeRuns(const QString &uid, const QStringList &requestIds) override;
+    int expireFinishedRuns(qint64 beforeMicros) override;
 
 private:
     void migrate();

@@ -5,6 +5,7 @@
 // store::Error (sql::Error) when the database fails for good.
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -39,6 +40,14 @@ struct PushMessage {
     qint64 id = 0;
     QString topic;
     QByteArray payload; // JSON object text
+};
+
+// The outcome of a generation that carried a request id: kept for de-duplication and, while it holds
+// its picture (Base64), for pick-up by a caller that went away.
+struct FinishedRun {
+    QString requestId, mode, status, message; // status "OK" or the failure's status name
+    std::optional<QByteArray> image;          // nullopt once acknowledged (or for failures)
+    qint64 finishedMicros = 0;
 };
 
 struct Generation {
@@ -121,6 +130,16 @@ public:
     virtual qint64 quotaUsed(const QString &uid, const QString &day) = 0;
     virtual void addGeneration(const Generation &generation) = 0;
     virtual std::vector<Generation> generations(const QString &uid, int limit) = 0;
+
+    // Finished runs by request id, per user.
+    virtual void putFinishedRun(const QString &uid, const FinishedRun &run) = 0;
+    virtual std::optional<FinishedRun> finishedRun(const QString &uid, const QString &requestId) = 0;
+    virtual std::vector<FinishedRun> pendingRuns(const QString &uid) = 0; // with a picture, oldest first
+    virtual qint64 pendingRunCount(const QString &uid) = 0;
+    // Drops the pictures of those runs (the record stays for de-duplication); how many had one.
+    virtual int acknowledgeRuns(const QString &uid, const QStringList &requestIds) = 0;
+    // Removes runs finished before the given time.
+    virtual int expireFinishedRuns(qint64 beforeMicros) = 0;
 
 protected:
     explicit Store(QString mediaDir) : m_mediaDir(std::move(mediaDir)) {}

@@ -1,6 +1,7 @@
 #include "GenerateFunction.h"
 
 #include "ImageInput.h"
+#include "RunControl.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -11,6 +12,7 @@
 #include <QUuid>
 #include <QtDebug>
 
+#include <cmath>
 #include <exception>
 
 namespace generate {
@@ -35,7 +37,8 @@ const QStringList kModes = {QStringLiteral("template"), QStringLiteral("text"), 
                             QStringLiteral("faceSwap"), QStringLiteral("upscale")};
 const QStringList kKeys = {QStringLiteral("deviceId"), QStringLiteral("mode"),   QStringLiteral("images"),
                            QStringLiteral("templateId"), QStringLiteral("prompt"), QStringLiteral("option"),
-                           QStringLiteral("text"),     QStringLiteral("aspectRatio")};
+                           QStringLiteral("text"),     QStringLiteral("aspectRatio"), QStringLiteral("requestId"),
+                           QStringLiteral("variation")};
 
 bool isUuid(const QString &text)
 {
@@ -60,6 +63,7 @@ struct Payload {
     QString mode;
     QJsonArray images;
     std::optional<QString> templateId, prompt, option, text, aspectRatio;
+    int variation = 0;
 };
 
 std::variant<Payload, CallableError> readPayload(const QJsonValue &data)
@@ -76,6 +80,20 @@ std::variant<Payload, CallableError> readPayload(const QJsonValue &data)
     if (!deviceId.isString() || !isUuid(deviceId.toString()))
         return invalid(QStringLiteral("deviceId must be a UUID string."));
     p.deviceId = deviceId.toString();
+
+    // The run's identity for de-duplication and pick-up; the server around us acts on it.
+    const QJsonValue requestId = o.value(QLatin1String("requestId"));
+    if (!requestId.isUndefined() && (!requestId.isString() || !isUuid(requestId.toString())))
+        return invalid(QStringLiteral("requestId must be a UUID string."));
+
+    // "Again": another picture of the same request.
+    const QJsonValue variation = o.value(QLatin1String("variation"));
+    if (!variation.isUndefined()) {
+        const double v = variation.toDouble(-1);
+        if (!variation.isDouble() || v < 0 || v > 1e6 || v != std::floor(v))
+            return invalid(QStringLiteral("variation must be a whole number from 0 to 1000000."));
+        p.variation = int(v);
+    }
 
     const QJsonValue mode = o.value(QLatin1String("mode"));
     if (!mode.isString() || !kModes.contains(mode.toString()))
@@ -244,6 +262,7 @@ CallableResult handleGenerateWith(Environment &env, const QString &uid, const QJ
     try {
         if (env.maintenance())
             return finish(fail(StatusCode::Unavailable, QStringLiteral("MAINTENANCE")));
+        checkpoint(Stage::Reading, 0.0);
 
         auto read = readPayload(data);
         if (auto *error = std::get_if<CallableError>(&read))
@@ -253,6 +272,7 @@ CallableResult handleGenerateWith(Environment &env, const QString &uid, const QJ
         record.mode = p.mode;
 
         Job job;
+        job.variation = p.variation;
         int needed = 0;
         if (p.mode == QLatin1String("template")) {
             if (!p.templateId || !isDocumentId(*p.templateId))
@@ -330,6 +350,7 @@ CallableResult handleGenerateWith(Environment &env, const QString &uid, const QJ
             image.pixels = decodeImage(bytes, header, workingSide);
             if (image.pixels.empty())
                 return finish(invalid(QStringLiteral("%1 could not be decoded.").arg(describeIndex(i, needed))));
+            checkpoint(Stage::Reading, double(i + 1) / (needed + 1));
             image.mimeType = header.format == ImageFormat::Png ? "image/png" : "image/jpeg";
             image.bytes = std::move(bytes);
             job.images.push_back(std::move(image));
@@ -340,6 +361,7 @@ CallableResult handleGenerateWith(Environment &env, const QString &uid, const QJ
             return finish(fail(StatusCode::ResourceExhausted,
                                QStringLiteral("You've used all of today's creations. Please come back tomorrow.")));
         quotaTaken = true;
+        checkpoint(Stage::Composing, 0.0);
 
         ProviderResult result = provider.run(job);
         if (auto *error = std::get_if<ProviderError>(&result))
@@ -352,6 +374,8 @@ CallableResult handleGenerateWith(Environment &env, const QString &uid, const QJ
         QJsonObject reply;
         reply.insert(QStringLiteral("image"), QString::fromLatin1(picture.toBase64()));
         return finish(QJsonValue(reply));
+    } catch (const Cancelled &) {
+        return finish(fail(StatusCode::Cancelled, QStringLiteral("The generation was cancelled.")));
     } catch (const std::exception &e) {
         qWarning("generate: unexpected failure: %s", e.what());
         return finish(fail(StatusCode::Internal, QStringLiteral("INTERNAL")));

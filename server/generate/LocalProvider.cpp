@@ -4,6 +4,7 @@
 #include "Pipelines.h"
 #include "EmojiMotifs.h"
 #include "RemoteProvider.h"
+#include "RunControl.h"
 
 #include <QFileInfo>
 
@@ -12,6 +13,7 @@
 #include <QThread>
 #include <QtDebug>
 #include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include <condition_variable>
 #include <future>
@@ -60,6 +62,22 @@ struct SlotGuard {
     SlotGuard &operator=(const SlotGuard &) = delete;
 };
 
+// Another take of the same photo for "Again": a slightly different framing and light, so the
+// treatment gives a picture of its own.
+cv::Mat varied(const cv::Mat &image, int variation)
+{
+    cv::RNG rng(std::uint64_t(variation) * 0x9E3779B97F4A7C15ULL);
+    const double zoom = 1.0 - rng.uniform(0.04, 0.12);
+    const int w = std::max(1, int(image.cols * zoom)), h = std::max(1, int(image.rows * zoom));
+    const int x = rng.uniform(0, image.cols - w + 1), y = rng.uniform(0, image.rows - h + 1);
+    cv::Mat out;
+    cv::resize(image(cv::Rect(x, y, w, h)), out, image.size(), 0, 0, cv::INTER_CUBIC);
+    const double warmth = rng.uniform(-18.0, 18.0), light = rng.uniform(-12.0, 12.0);
+    out.convertTo(out, -1, 1.0, light);
+    out += cv::Scalar(-warmth, 0, warmth); // BGR: warmer or cooler
+    return out;
+}
+
 } // namespace
 
 QByteArray encodeJpeg(const cv::Mat &image)
@@ -78,6 +96,7 @@ ProviderResult LocalProvider::run(const Job &job)
 {
     using namespace pipelines;
     const SlotGuard slot;
+    checkpoint(Stage::Composing, 0.0);
     std::vector<cv::Mat> photos;
     for (const auto &image : job.images)
         photos.push_back(image.pixels);
@@ -87,6 +106,7 @@ ProviderResult LocalProvider::run(const Job &job)
     QJsonObject depicted;
     switch (job.kind) {
     case JobKind::Text:
+        checkpoint(Stage::Painting, 0.0);
         // A new seed per request: asking again gives another arrangement of the same subjects.
         out = textToImage(job.prompt, ratio.value_or(1.0), QRandomGenerator::global()->generate64(), &depicted);
         break;
@@ -94,15 +114,21 @@ ProviderResult LocalProvider::run(const Job &job)
         cv::Mat picture = compose(photos);
         if (ratio)
             picture = photos.size() == 1 ? cropToAspect(picture, *ratio) : padToAspect(picture, *ratio);
-        out = applyTreatment(fitLongSide(picture, kMaxOutputSide), chooseTreatment(job.prompt));
+        picture = fitLongSide(picture, kMaxOutputSide);
+        checkpoint(Stage::Painting, 0.0);
+        out = applyTreatment(job.variation > 0 ? varied(picture, job.variation) : picture, chooseTreatment(job.prompt));
         break;
     }
-    case JobKind::Upscale:
-        out = upscale(compose(photos));
+    case JobKind::Upscale: {
+        cv::Mat picture = compose(photos);
+        checkpoint(Stage::Painting, 0.0);
+        out = upscale(picture);
         break;
+    }
     case JobKind::FaceSwap: {
         if (photos.size() != 2)
             return ProviderError{protocol::StatusCode::Internal, QStringLiteral("INTERNAL")};
+        checkpoint(Stage::Painting, 0.0);
         auto swapped = swapFace(photos[0], photos[1]);
         if (!swapped)
             return ProviderError{protocol::StatusCode::FailedPrecondition, QString::fromLatin1(kSafetyBlocked)};
@@ -110,9 +136,11 @@ ProviderResult LocalProvider::run(const Job &job)
         break;
     }
     }
+    checkpoint(Stage::Finishing, 0.0);
     QByteArray bytes = encodeJpeg(out);
     if (bytes.isEmpty())
         return ProviderError{protocol::StatusCode::Internal, QStringLiteral("INTERNAL")};
+    checkpoint(Stage::Finishing, 1.0);
     return ProviderImage{bytes, depicted.isEmpty() ? QString()
                                                    : QString::fromUtf8(QJsonDocument(depicted).toJson(QJsonDocument::Compact))};
 }

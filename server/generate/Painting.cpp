@@ -2,6 +2,7 @@
 // strokes and finished with the treatment the style words ask for. Same prompt, same picture.
 #include "ImageOps.h"
 #include "Pipelines.h"
+#include "RunControl.h"
 
 #include <QByteArray>
 #include <QRegularExpression>
@@ -164,6 +165,7 @@ cv::Mat paint(const QString &prompt, double aspectRatio)
     }
     // Each noise field lives only as long as its layer: several paintings run at once.
     skyNoise.release();
+    checkpoint(Stage::Painting, 0.3);
 
     // The sun or moon with its glow.
     const cv::Point2f sunAt(float(size.width * rng.uniform(0.18, 0.82)), float(horizon * rng.uniform(0.25, 0.7)));
@@ -277,6 +279,7 @@ cv::Mat paint(const QString &prompt, double aspectRatio)
     cv::Mat painted = canvas.clone();
     cv::Mat flow = fractalNoise(size, float(260 * u), 2, seed ^ 4);
     const int strokes = int((city ? 3000 : 9000) * u * u);
+    checkpoint(Stage::Painting, 0.7);
     for (int i = 0; i < strokes; ++i) {
         const int x = rng.below(size.width), y = rng.below(size.height);
         const cv::Vec3f c = canvas.at<cv::Vec3f>(y, x) * float(rng.uniform(0.93, 1.07));

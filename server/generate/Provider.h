@@ -24,6 +24,7 @@ struct Job {
     QString prompt;      // the full instruction (template prompt already filled in)
     QString aspectRatio; // "W:H"; empty when the job does not ask for one
     bool fromTemplate = false;
+    int variation = 0;   // > 0: another picture of the same request
     std::vector<InputImage> images; // faceSwap: target first, then the face
 };
 

@@ -1,6 +1,7 @@
 // Restyle treatments: each one a fast approximation of a look people recognise, chosen by prompt words.
 #include "ImageOps.h"
 #include "Pipelines.h"
+#include "RunControl.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -95,6 +96,7 @@ cv::Mat bilateralRounds(const cv::Mat &u8, int rounds, int d, double sigmaColor,
 {
     cv::Mat a = u8.clone(), b;
     for (int i = 0; i < rounds; ++i) {
+        checkpoint();
         cv::bilateralFilter(a, b, d, sigmaColor, sigmaSpace);
         std::swap(a, b);
     }

@@ -1,5 +1,6 @@
 #include "ImageOps.h"
 #include "Pipelines.h"
+#include "RunControl.h"
 
 #include <opencv2/imgproc.hpp>
 #include <cmath>
@@ -61,19 +62,23 @@ cv::Mat upscale(const cv::Mat &image)
 {
     cv::Mat work = image.clone();
     restoreContrast(work);
+    checkpoint(Stage::Painting, 0.2);
 
     const int longSide = std::max(work.cols, work.rows);
     const double factor = std::min(2.0, double(kMaxUpscaleSide) / longSide);
     const cv::Size target(std::max(1, int(std::lround(work.cols * factor))), std::max(1, int(std::lround(work.rows * factor))));
     cv::Mat big;
     cv::resize(work, big, target, 0, 0, factor >= 1.0 ? cv::INTER_LANCZOS4 : cv::INTER_AREA);
+    checkpoint(Stage::Painting, 0.5);
 
     // Detail: fine and medium unsharp masks; the medium one gives back the crispness the
     // enlargement spread out, the fine one the texture. A gentle smoothing first keeps noise down.
     const double s = std::max(1.0, factor);
     cv::Mat fine, medium, out;
     cv::GaussianBlur(big, fine, cv::Size(), 0.8 * s);
+    checkpoint(Stage::Painting, 0.65);
     cv::GaussianBlur(big, medium, cv::Size(), 2.5 * s);
+    checkpoint(Stage::Painting, 0.8);
     cv::addWeighted(big, 1.55, fine, -0.55, 0, out);
     cv::addWeighted(out, 1.3, medium, -0.3, 0, out);
     return out;

@@ -3,6 +3,8 @@
 // the callable functions.
 #include "core/Secrets.h"
 #include "core/Store.h"
+#include "Runs.h"
+#include "generate/Admission.h"
 
 #include <QString>
 #include <atomic>
@@ -48,6 +50,8 @@ private:
 struct CallContext {
     QString uid;       // empty when the caller sent no ID token
     bool attested = false;
+    // Set when the caller asked for the streaming form: sends one chunk before the result.
+    std::function<void(const QJsonValue &chunk)> sendChunk;
 };
 using CallableFunction = std::function<protocol::CallableResult(const CallContext &, const QJsonValue &data)>;
 
@@ -57,8 +61,15 @@ struct Context {
     store::Store &store;
     PushHub push;
     std::map<QString, CallableFunction> functions;
+    RunRegistry runs;
+    // A few "generate" calls compute at once, the next wait in line (settings.generationWorkers/Queue).
+    generate::Admission admission;
 
-    Context(Settings s, Secrets sec, store::Store &st) : settings(std::move(s)), secrets(std::move(sec)), store(st) {}
+    Context(Settings s, Secrets sec, store::Store &st)
+        : settings(std::move(s)), secrets(std::move(sec)), store(st),
+          admission(settings.generationWorkers, settings.generationQueue)
+    {
+    }
 };
 
 // Registers the built-in callables ("generate", "ping").

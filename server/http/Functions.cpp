@@ -1,6 +1,7 @@
 #include "Functions.h"
 
 #include "Documents.h"
+#include "GenerationRuns.h"
 #include "Http.h"
 #include "core/DocPath.h"
 #include "core/Jwt.h"
@@ -8,6 +9,7 @@
 
 #include <QDateTime>
 #include <QJsonDocument>
+#include "CallableStream.h"
 #include <cstdio>
 #include <memory>
 
@@ -98,13 +100,39 @@ void call(Context &ctx, const httplib::Request &req, httplib::Response &res)
     if (ctx.settings.enforceAttestation && !call.attested)
         return http::sendCallableError(res, CallableError{StatusCode::Unauthenticated, QStringLiteral("Unauthenticated")});
 
-    protocol::CallableResult result;
-    try {
-        result = function->second(call, std::get<QJsonValue>(request));
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "lumora-server: function %s failed: %s\n", qPrintable(name), e.what());
-        result = CallableError{StatusCode::Internal, QStringLiteral("INTERNAL")};
+    const QJsonValue data = std::get<QJsonValue>(request);
+    const CallableFunction fn = function->second;
+    auto invoke = [name](const CallableFunction &fn, const CallContext &call, const QJsonValue &data) {
+        try {
+            return fn(call, data);
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "lumora-server: function %s failed: %s\n", qPrintable(name), e.what());
+            return protocol::CallableResult(CallableError{StatusCode::Internal, QStringLiteral("INTERNAL")});
+        }
+    };
+
+    if (protocol::acceptsStream(QByteArray::fromStdString(req.get_header_value("Accept")))) {
+        // The function runs while the answer is written: chunks as they come, then the result. A
+        // client that goes away stops the writing, never the function.
+        res.status = 200;
+        res.set_header("Cache-Control", "no-cache");
+        res.set_chunked_content_provider("text/event-stream", [call, data, fn, invoke](size_t, httplib::DataSink &sink) mutable {
+            bool open = true;
+            auto write = [&](const QByteArray &event) {
+                if (open)
+                    open = sink.write(event.constData(), size_t(event.size()));
+            };
+            call.sendChunk = [&](const QJsonValue &chunk) { write(protocol::encodeStreamMessage(chunk)); };
+            write(protocol::encodeStreamResult(invoke(fn, call, data)));
+            call.sendChunk = nullptr;
+            if (open)
+                sink.done();
+            return open;
+        });
+        return;
     }
+
+    const protocol::CallableResult result = invoke(fn, call, data);
     if (const auto *error = std::get_if<CallableError>(&result))
         return http::sendCallableError(res, *error);
     http::sendJson(res, 200, protocol::encodeSuccess(std::get<QJsonValue>(result)));
@@ -136,25 +164,5 @@ void registerFunctions(Context &ctx)
                            {QStringLiteral("attested"), call.attested},
                            {QStringLiteral("data"), data}};
     };
-    auto admission = std::make_shared<generate::Admission>(ctx.settings.generationWorkers, ctx.settings.generationQueue);
-    ctx.functions[QStringLiteral("generate")] = [&ctx, admission](const CallContext &call, const QJsonValue &data) -> protocol::CallableResult {
-        if (call.uid.isEmpty())
-            return CallableError{StatusCode::Unauthenticated, QStringLiteral("Unauthenticated")};
-#ifdef LUMORA_HAVE_GENERATE
-        // Turned away before anything is read or charged.
-        protocol::CallableResult result;
-        const bool admitted = admission->run([&] {
-            functions::StoreEnvironment env(ctx.store, ctx.settings.dailyQuota);
-            result = generate::handleGenerate(env, call.uid, data);
-        });
-        if (!admitted)
-            return CallableError{StatusCode::ResourceExhausted, QString::fromLatin1(generate::kBusyMessage)};
-        return result;
-#else
-        Q_UNUSED(data);
-        Q_UNUSED(ctx);
-        Q_UNUSED(admission);
-        return CallableError{StatusCode::Unimplemented, QStringLiteral("generate is not available in this build")};
-#endif
-    };
+    functions::registerGenerationRuns(ctx);
 }

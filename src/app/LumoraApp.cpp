@@ -162,6 +162,13 @@ QCoro::Task<> LumoraApp::launchTask()
     co_await m_backend->ensureSignedIn();
     if (!self)
         co_return;
+    // Results that finished while the app was gone; returning to the foreground looks again.
+    m_generator->startPickUp();
+    connect(m_applicationState, &platform::ApplicationState::stateChanged, m_generator.get(),
+            [generator = m_generator.get()](platform::ApplicationState::State state) {
+                if (state == platform::ApplicationState::State::Active)
+                    generator->startPickUp();
+            });
     co_await catalog().refresh();
     if (self)
         emit launchTaskFinished();

@@ -51,6 +51,8 @@ void Router::handleNotification(const QVariantMap &userInfo)
     const QVariant route = userInfo.value(QStringLiteral("route"));
     if (route.typeId() == QMetaType::QString && route.toString() == QLatin1String("gallery"))
         setTab(Gallery);
+    else if (route.typeId() == QMetaType::QString && route.toString() == QLatin1String("create"))
+        setTab(Create);
 }
 
 void Router::handleURL(const QUrl &url)

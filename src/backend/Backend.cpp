@@ -51,12 +51,15 @@ QDateTime Backend::now() const
 }
 
 QCoro::Task<Backend::HttpReply> Backend::send(QNetworkRequest request, QByteArray verb, QByteArray body,
-                                              std::chrono::milliseconds timeout)
+                                              std::chrono::milliseconds timeout,
+                                              std::function<void(QNetworkReply *)> onStarted)
 {
     throwIfGone();
     QPointer<Backend> self(this);
     QNetworkReply *reply = m_network->sendCustomRequest(request, verb, body);
     m_pending.insert(reply);
+    if (onStarted)
+        onStarted(reply);
 
     bool timedOut = false;
     QTimer timer;

@@ -15,6 +15,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QObject>
+#include <QHash>
 #include <QSet>
 #include <chrono>
 #include <functional>
@@ -63,10 +64,43 @@ public:
     // it is a map (else an empty map). Throws BackendError for answers of the service (mapped),
     // NetworkError when no answer came, CancelledError when this object went away meanwhile.
     QCoro::Task<QJsonObject> callFunction(QString name, QJsonObject payload, std::chrono::milliseconds timeout);
+    // The same in the streaming form: each chunk goes to onChunk before the result. `abortKey`
+    // names the call for abortCall().
+    QCoro::Task<QJsonObject> callFunctionStreaming(QString name, QJsonObject payload, std::chrono::milliseconds timeout,
+                                                   std::function<void(const QJsonValue &)> onChunk, QString abortKey);
+    // Aborts a call under way (it fails with NetworkError, OperationCanceledError).
+    void abortCall(const QString &abortKey);
 
     // Prepares the pictures off the main thread, calls "generate" and returns the result picture's
     // bytes. Throws as callFunction, and BackendError "Something went wrong..." for a bad reply.
     QCoro::Task<QByteArray> generate(GenerationRequest request);
+
+    // What a run may carry beyond the request: its id (sent as "requestId") and a receiver of the
+    // backend's progress chunks (asks for the streaming form; a backend that sends none is fine).
+    struct GenerateOptions {
+        QString requestId;
+        std::function<void(const QString &stage, double progress)> onProgress;
+        std::function<void()> onAccepted; // the backend has the request (first chunk or answer)
+        int variation = 0;                 // > 0: ask for another picture of the same request
+    };
+    QCoro::Task<QByteArray> generate(GenerationRequest request, GenerateOptions options);
+
+    // Stops waiting for that run here and asks the backend to cancel it. True when the backend
+    // says it cancelled (and refunded) the run; false when it had finished, is unknown, or the
+    // backend has no such function.
+    QCoro::Task<bool> cancelGeneration(QString requestId);
+
+    struct PendingResult {
+        QString requestId;
+        QString mode; // the wire mode ("template", "text", ...)
+        QByteArray image;
+        QDateTime finishedAt;
+    };
+    // The signed-in user's results kept by the backend; nullopt when it could not say (no such
+    // function, offline). Entries whose picture is not valid Base64 are left out.
+    QCoro::Task<std::optional<QList<PendingResult>>> pendingResults();
+    // Tells the backend those results are filed; false when that did not reach it.
+    QCoro::Task<bool> acknowledgeResults(QStringList requestIds);
 
 Q_SIGNALS:
     // Internal: wake callers waiting for a sign-in or token refresh already under way.
@@ -82,7 +116,10 @@ private:
         bool timedOut = false;
     };
     QCoro::Task<HttpReply> send(QNetworkRequest request, QByteArray verb, QByteArray body,
-                                std::chrono::milliseconds timeout);
+                                std::chrono::milliseconds timeout,
+                                std::function<void(QNetworkReply *)> onStarted = {});
+    QCoro::Task<QJsonObject> callFunctionWith(QString name, QJsonObject payload, std::chrono::milliseconds timeout,
+                                              std::function<void(const QJsonValue &)> onChunk, QString abortKey);
     QCoro::Task<HttpReply> postJson(QUrl url, QJsonObject body);
     void throwIfGone() const;
     QDateTime now() const;
@@ -105,6 +142,7 @@ private:
     Options m_options;
     QNetworkAccessManager *m_network;
     QSet<QNetworkReply *> m_pending;
+    QHash<QString, QNetworkReply *> m_abortable;
     bool m_shuttingDown = false;
 
     StoredUserFile m_userFile;

@@ -6,11 +6,37 @@
 #include "UploadEncoding.h"
 
 #include "protocol/Callable.h"
+#include "protocol/CallableStream.h"
 
 #include <QCoreApplication>
+#include <QJsonArray>
 #include <QPointer>
+#include <QUuid>
+#include <algorithm>
+#include <memory>
 
 QCoro::Task<QJsonObject> Backend::callFunction(QString name, QJsonObject payload, std::chrono::milliseconds timeout)
+{
+    QJsonObject result = co_await callFunctionWith(std::move(name), std::move(payload), timeout, {}, {});
+    co_return result;
+}
+
+QCoro::Task<QJsonObject> Backend::callFunctionStreaming(QString name, QJsonObject payload, std::chrono::milliseconds timeout,
+                                                        std::function<void(const QJsonValue &)> onChunk, QString abortKey)
+{
+    QJsonObject result = co_await callFunctionWith(std::move(name), std::move(payload), timeout, std::move(onChunk),
+                                                   std::move(abortKey));
+    co_return result;
+}
+
+void Backend::abortCall(const QString &abortKey)
+{
+    if (QNetworkReply *reply = m_abortable.value(abortKey))
+        reply->abort();
+}
+
+QCoro::Task<QJsonObject> Backend::callFunctionWith(QString name, QJsonObject payload, std::chrono::milliseconds timeout,
+                                                   std::function<void(const QJsonValue &)> onChunk, QString abortKey)
 {
     co_await ensureSignedIn();
     throwIfGone();
@@ -33,7 +59,30 @@ QCoro::Task<QJsonObject> Backend::callFunction(QString name, QJsonObject payload
             request.setRawHeader(QByteArrayLiteral("Authorization"), "Bearer " + token.toUtf8());
         if (!attestation.isEmpty())
             request.setRawHeader(QByteArrayLiteral("X-Firebase-AppCheck"), attestation.toUtf8());
-        const HttpReply reply = co_await send(request, QByteArrayLiteral("POST"), body, timeout);
+        if (onChunk)
+            request.setRawHeader(QByteArrayLiteral("Accept"), QByteArrayLiteral("text/event-stream, application/json"));
+
+        // A streamed answer is read as it arrives; any other answer is read whole at the end.
+        auto reader = std::make_shared<protocol::StreamReader>();
+        auto streamed = std::make_shared<bool>(false);
+        auto onStarted = [this, onChunk, abortKey, reader, streamed](QNetworkReply *started) {
+            if (!abortKey.isEmpty())
+                m_abortable.insert(abortKey, started);
+            if (!onChunk)
+                return;
+            connect(started, &QNetworkReply::readyRead, started, [started, onChunk, reader, streamed] {
+                const QByteArray type = started->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+                if (!protocol::acceptsStream(type))
+                    return;
+                *streamed = true;
+                for (const auto &event : reader->feed(started->readAll()))
+                    if (const auto *message = std::get_if<protocol::StreamReader::Message>(&event))
+                        onChunk(message->chunk);
+            });
+        };
+        const HttpReply reply = co_await send(request, QByteArrayLiteral("POST"), body, timeout, onStarted);
+        if (!abortKey.isEmpty())
+            m_abortable.remove(abortKey);
 
         if (reply.timedOut)
             throw mapCallableError(int(protocol::StatusCode::DeadlineExceeded),
@@ -42,7 +91,18 @@ QCoro::Task<QJsonObject> Backend::callFunction(QString name, QJsonObject payload
             throw NetworkError(int(reply.error), reply.errorString);
         if (reply.status == 401 && !retry)
             continue;
-        const protocol::CallableResult result = protocol::decodeResponse(reply.status, reply.body);
+        protocol::CallableResult result;
+        if (*streamed) {
+            for (const auto &event : reader->feed(reply.body))
+                if (const auto *message = std::get_if<protocol::StreamReader::Message>(&event))
+                    onChunk(message->chunk);
+            if (reply.error != QNetworkReply::NoError && !reader->final())
+                throw NetworkError(int(reply.error), reply.errorString);
+            result = reader->final().value_or(protocol::CallableResult(protocol::CallableError{
+                protocol::StatusCode::Internal, QStringLiteral("Response is missing data field.")}));
+        } else {
+            result = protocol::decodeResponse(reply.status, reply.body);
+        }
         if (const auto *error = std::get_if<protocol::CallableError>(&result))
             throw mapCallableError(*error);
         const QJsonValue data = std::get<QJsonValue>(result);
@@ -52,6 +112,12 @@ QCoro::Task<QJsonObject> Backend::callFunction(QString name, QJsonObject payload
 
 QCoro::Task<QByteArray> Backend::generate(GenerationRequest request)
 {
+    QByteArray picture = co_await generate(std::move(request), GenerateOptions{});
+    co_return picture;
+}
+
+QCoro::Task<QByteArray> Backend::generate(GenerationRequest request, GenerateOptions options)
+{
     QPointer<Backend> self(this);
     QList<QByteArray> images;
     for (const Picture &picture : request.pictures()) {
@@ -60,10 +126,86 @@ QCoro::Task<QByteArray> Backend::generate(GenerationRequest request)
             throw CancelledError();
     }
     throwIfGone();
-    const QJsonObject payload = buildGeneratePayload(request, deviceIdentifier(), images);
-    const QJsonObject result = co_await callFunction(QStringLiteral("generate"), payload, m_options.generateTimeout);
+    QJsonObject payload = buildGeneratePayload(request, deviceIdentifier(), images);
+    if (!options.requestId.isEmpty())
+        payload.insert(QStringLiteral("requestId"), options.requestId);
+    if (options.variation > 0)
+        payload.insert(QStringLiteral("variation"), options.variation);
+    QJsonObject result;
+    if (options.onProgress || options.onAccepted) {
+        auto accepted = std::make_shared<bool>(false);
+        auto onChunk = [options, accepted](const QJsonValue &chunk) {
+            if (!*accepted && options.onAccepted) {
+                *accepted = true;
+                options.onAccepted();
+            }
+            const QJsonObject o = chunk.toObject();
+            const QJsonValue stage = o.value(QLatin1String("stage")), progress = o.value(QLatin1String("progress"));
+            if (options.onProgress && stage.isString() && progress.isDouble())
+                options.onProgress(stage.toString(), std::clamp(progress.toDouble(), 0.0, 1.0));
+        };
+        result = co_await callFunctionStreaming(QStringLiteral("generate"), payload, m_options.generateTimeout, onChunk,
+                                                options.requestId);
+    } else {
+        result = co_await callFunctionWith(QStringLiteral("generate"), payload, m_options.generateTimeout, {},
+                                           options.requestId);
+    }
     auto picture = decodeGenerateReply(result);
     if (!picture)
         throw BackendError::message(BackendError::invalidReplyText());
     co_return *picture;
+}
+
+// A backend without these functions (an older one) answers NOT_FOUND or UNIMPLEMENTED; like any
+// other failure of these housekeeping calls, that only means "nothing to do".
+
+QCoro::Task<bool> Backend::cancelGeneration(QString requestId)
+{
+    abortCall(requestId);
+    const QJsonObject payload{{QStringLiteral("deviceId"), deviceIdentifier()}, {QStringLiteral("requestId"), requestId}};
+    try {
+        const QJsonObject answer = co_await callFunction(QStringLiteral("cancelGeneration"), payload, m_options.requestTimeout);
+        co_return answer.value(QLatin1String("cancelled")).toBool(false);
+    } catch (const DescribedError &) {
+        co_return false;
+    }
+}
+
+QCoro::Task<std::optional<QList<Backend::PendingResult>>> Backend::pendingResults()
+{
+    const QJsonObject payload{{QStringLiteral("deviceId"), deviceIdentifier()}};
+    QJsonObject answer;
+    try {
+        answer = co_await callFunction(QStringLiteral("pendingResults"), payload, m_options.generateTimeout);
+    } catch (const DescribedError &) {
+        co_return std::nullopt;
+    }
+    const QJsonValue list = answer.value(QLatin1String("results"));
+    if (!list.isArray())
+        co_return std::nullopt;
+    QList<PendingResult> out;
+    for (const QJsonValue &item : list.toArray()) {
+        const QJsonObject o = item.toObject();
+        const QString id = o.value(QLatin1String("requestId")).toString();
+        const auto image = decodeStrictBase64(o.value(QLatin1String("image")).toString());
+        if (QUuid::fromString(id).isNull() || !image || image->isEmpty())
+            continue;
+        out.append(PendingResult{id.toUpper(), o.value(QLatin1String("mode")).toString(), *image,
+                                 QDateTime::fromString(o.value(QLatin1String("finishedAt")).toString(), Qt::ISODateWithMs)});
+    }
+    co_return out;
+}
+
+QCoro::Task<bool> Backend::acknowledgeResults(QStringList requestIds)
+{
+    QJsonArray ids;
+    for (const QString &id : requestIds)
+        ids.append(id);
+    const QJsonObject payload{{QStringLiteral("deviceId"), deviceIdentifier()}, {QStringLiteral("requestIds"), ids}};
+    try {
+        co_await callFunction(QStringLiteral("acknowledgeResults"), payload, m_options.requestTimeout);
+        co_return true;
+    } catch (const DescribedError &) {
+        co_return false;
+    }
 }

@@ -21,5 +21,6 @@ size_t qHash(const Creation &c, size_t seed) noexcept
     seed = combine(seed, c.isFavorite);
     seed = combine(seed, c.fileName.has_value());
     seed = combine(seed, c.fileName.value_or(QString()));
+    seed = combine(seed, c.requestId.value_or(QString()));
     return seed;
 }

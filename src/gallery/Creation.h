@@ -23,6 +23,8 @@ public:
     bool isFavorite = false;
     // Only creations taken over from the previous version carry one.
     std::optional<QString> fileName;
+    // The generation request it came from (canonical UUID text); filing is idempotent by it.
+    std::optional<QString> requestId;
 
     // Canonical form: upper-case, 8-4-4-4-12 with hyphens, no braces.
     QString idText() const;
@@ -31,7 +33,7 @@ public:
     friend bool operator==(const Creation &a, const Creation &b)
     {
         return a.id == b.id && a.title == b.title && a.date == b.date && a.isFavorite == b.isFavorite
-            && a.fileName == b.fileName;
+            && a.fileName == b.fileName && a.requestId == b.requestId;
     }
     friend bool operator!=(const Creation &a, const Creation &b) { return !(a == b); }
 };

@@ -19,6 +19,7 @@ const QString kTitle = QStringLiteral("title");
 const QString kDate = QStringLiteral("date");
 const QString kIsFavorite = QStringLiteral("isFavorite");
 const QString kFileName = QStringLiteral("fileName");
+const QString kRequestId = QStringLiteral("requestId");
 
 std::optional<QUuid> parseUuid(const QString &text)
 {
@@ -90,6 +91,9 @@ std::optional<Creation> decodeCreation(const QJsonValue &value)
         c.fileName = fileName.toString();
     else if (!fileName.isUndefined() && !fileName.isNull())
         return std::nullopt;
+    // Only a well-formed id counts; anything else is ignored like an unknown key.
+    if (const auto requestId = parseUuid(o.value(kRequestId).toString()))
+        c.requestId = canonicalUuidText(*requestId);
     return c;
 }
 
@@ -338,6 +342,10 @@ QByteArray encodeCreation(const Creation &c)
     if (c.fileName) {
         out += ",\"fileName\":";
         appendJsonString(out, *c.fileName);
+    }
+    if (c.requestId) {
+        out += ",\"requestId\":";
+        appendJsonString(out, *c.requestId);
     }
     out += '}';
     return out;

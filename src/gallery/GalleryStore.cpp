@@ -183,7 +183,26 @@ QByteArray GalleryStore::pictureData(const QByteArray &bytes)
 
 Creation GalleryStore::add(const QByteArray &resultBytes, const QString &title)
 {
+    return add(resultBytes, title, QString());
+}
+
+std::optional<Creation> GalleryStore::creationForRequest(const QString &requestId) const
+{
+    if (requestId.isEmpty())
+        return std::nullopt;
+    for (const Creation &c : m_creations)
+        if (c.requestId && c.requestId->compare(requestId, Qt::CaseInsensitive) == 0)
+            return c;
+    return std::nullopt;
+}
+
+Creation GalleryStore::add(const QByteArray &resultBytes, const QString &title, const QString &requestId)
+{
+    if (const auto filed = creationForRequest(requestId))
+        return *filed;
     Creation c;
+    if (!requestId.isEmpty())
+        c.requestId = requestId.toUpper();
     c.id = QUuid::createUuid();
     c.title = title;
     c.date = QDateTime::currentDateTimeUtc();

@@ -48,6 +48,10 @@ public:
     // they are, other pictures are re-encoded as PNG, bytes that are no picture are kept
     // unchanged; the file is "<ID>.png" either way.
     Creation add(const QByteArray &resultBytes, const QString &title);
+    // The same, once per generation request: when a creation of `requestId` is already listed
+    // it is returned and nothing is written (a result picked up again after a crash).
+    Creation add(const QByteArray &resultBytes, const QString &title, const QString &requestId);
+    std::optional<Creation> creationForRequest(const QString &requestId) const;
     // The bytes `add` writes for `resultBytes`. Safe on any thread: a caller on the main
     // thread prepares a large picture elsewhere and hands `add` PNG, which it keeps as is.
     static QByteArray pictureData(const QByteArray &resultBytes);

@@ -11,11 +11,33 @@
 #include <QCoroFuture>
 #include <QCoreApplication>
 #include <QtConcurrent/QtConcurrentRun>
+#include <QJsonObject>
+#include <QPointer>
 #include <QUuid>
+#include <algorithm>
 #include <memory>
 
 namespace generation {
 namespace {
+
+// Analytics mode of a result known only by its wire mode (picked up without a journal entry).
+QString analyticsModeOfWire(const QString &wireMode)
+{
+    if (wireMode == QLatin1String("faceSwap"))
+        return QStringLiteral("face_swap");
+    if (wireMode == QLatin1String("upscale"))
+        return QStringLiteral("enhance");
+    return wireMode;
+}
+
+QString fallbackTitle(const QString &wireMode)
+{
+    if (wireMode == QLatin1String("faceSwap"))
+        return Generator::tr("Face Swap");
+    if (wireMode == QLatin1String("upscale"))
+        return Generator::tr("Enhanced");
+    return QStringLiteral("Creation");
+}
 
 // Background time for one run: begun at construction, ended exactly once, either when the
 // run ends or at the moment the system says the time ran out.
@@ -80,7 +102,7 @@ private:
 
 Generator::Generator(Backend &backend, GalleryStore &gallery, EventLog &events,
                      platform::LocalNotifications &notifications, platform::ApplicationState &applicationState,
-                     platform::BackgroundTasks &backgroundTasks, QObject *parent)
+                     platform::BackgroundTasks &backgroundTasks, QObject *parent, const QString &journalPath)
     : QObject(parent)
     , m_backend(backend)
     , m_gallery(gallery)
@@ -88,6 +110,7 @@ Generator::Generator(Backend &backend, GalleryStore &gallery, EventLog &events,
     , m_notifications(notifications)
     , m_applicationState(applicationState)
     , m_backgroundTasks(backgroundTasks)
+    , m_journal(journalPath.isEmpty() ? RunJournal::defaultPath() : journalPath)
 {
 }
 
@@ -101,21 +124,87 @@ void Generator::adjustRunning(int delta)
 
 QCoro::Task<Creation> Generator::run(GenerationRequest request)
 {
+    Creation creation = co_await runWith(std::move(request), 0);
+    co_return creation;
+}
+
+QCoro::Task<Creation> Generator::runAgain(GenerationRequest request)
+{
+    Creation creation = co_await runWith(std::move(request), ++m_variation);
+    co_return creation;
+}
+
+QCoro::Task<Creation> Generator::runWith(GenerationRequest request, int variation)
+{
     RunningMark running([this](int delta) { adjustRunning(delta); });
     BackgroundTime background(m_backgroundTasks, kBackgroundTaskName);
     const QString mode = analyticsMode(request);
     const std::optional<QString> tmplId = templateId(request);
     m_events.logGeneration(QStringLiteral("start"), mode, tmplId, std::nullopt);
 
+    auto active = std::make_shared<ActiveRun>();
+    active->requestId = canonicalUuidText(QUuid::createUuid());
+    active->mode = mode;
+    active->templateId = tmplId;
+    active->clock.start();
+    m_active.append(active);
+    const QString requestId = active->requestId;
+    const QVariantMap origin = originOf(request);
+    // In the journal before anything is sent: a run the backend finishes after we are gone is
+    // filed later under its own title.
+    m_journal.add(JournalEntry{requestId, resultTitle(request), mode, tmplId, origin,
+                               QDateTime::currentDateTimeUtc(), false, false});
+    setProgress(QString(), -1);
+
+    QPointer<Generator> self(this);
+    Backend::GenerateOptions options;
+    options.requestId = requestId;
+    options.variation = variation;
+    options.onProgress = [self, active](const QString &stage, double progress) {
+        if (self && !active->cancelled)
+            self->setProgress(stage, progress);
+    };
+    options.onAccepted = [self, requestId] {
+        if (self)
+            self->m_journal.markAccepted(requestId);
+    };
+
     QByteArray picture;
     std::exception_ptr failure;
     try {
-        picture = co_await m_backend.generate(request);
+        picture = co_await m_backend.generate(request, options);
     } catch (...) {
         failure = std::current_exception();
     }
+    m_active.removeAll(active);
+    if (m_active.isEmpty())
+        setProgress(QString(), -1);
+    if (active->cancelled) {
+        // cancel() reported it and asked the backend; whatever came back is not filed, and a picture
+        // that came anyway is let go on the backend too.
+        if (!failure) {
+            QStringList ids;
+            ids << requestId;
+            acknowledge(ids);
+        }
+        background.end();
+        running.release();
+        throw GenerationCancelled();
+    }
     if (failure) {
         m_events.logGeneration(QStringLiteral("fail"), mode, tmplId, analyticsErrorText(failure));
+        bool answered = false;
+        try {
+            std::rethrow_exception(failure);
+        } catch (const BackendError &) {
+            answered = true; // the backend said how it ended: nothing will come later
+        } catch (...) {
+        }
+        // Without an answer the backend may still finish the run: the journal keeps it for pick-up.
+        if (answered)
+            m_journal.remove(requestId);
+        if (!m_applicationState.isActive())
+            postFailureNotification(userDescription(failure), origin);
         background.end();
         running.release();
         std::rethrow_exception(failure);
@@ -125,12 +214,141 @@ QCoro::Task<Creation> Generator::run(GenerationRequest request)
     // Re-encoding a large JPEG as PNG takes a third of a second: done on a worker, so the
     // screens keep moving, and the store gets PNG it writes as is.
     picture = co_await QtConcurrent::run(&GalleryStore::pictureData, picture);
-    const Creation creation = m_gallery.add(picture, resultTitle(request));
+    const Creation creation = m_gallery.add(picture, resultTitle(request), requestId);
+    remember(creation, request);
+    // Filed: the backend may drop its copy. Until it confirms, the journal keeps the entry and the
+    // next pick-up acknowledges again (filing by request id never makes a second creation).
+    acknowledge(QStringList{requestId});
     if (!m_applicationState.isActive())
         postReadyNotification(creation);
     background.end();
     running.release();
     co_return creation;
+}
+
+void Generator::cancel()
+{
+    for (const auto &active : std::as_const(m_active)) {
+        if (active->cancelled)
+            continue;
+        active->cancelled = true;
+        QJsonObject params{{QStringLiteral("mode"), active->mode},
+                           {QStringLiteral("seconds"), qint64(active->clock.elapsed() / 1000)}};
+        if (active->templateId)
+            params.insert(QStringLiteral("template_id"), *active->templateId);
+        m_events.logEvent(QStringLiteral("generation_cancel"), params);
+        m_journal.markCancelled(active->requestId);
+        cancelOnBackend(active->requestId);
+    }
+    setProgress(QString(), -1);
+}
+
+QCoro::Task<> Generator::cancelOnBackend(QString requestId)
+{
+    QPointer<Generator> self(this);
+    const bool cancelled = co_await m_backend.cancelGeneration(requestId);
+    if (!self)
+        co_return;
+    if (cancelled) {
+        m_journal.remove(requestId);
+        co_return;
+    }
+    // Finished before the cancel arrived, or not yet started there: its picture is not wanted. The
+    // journal keeps the entry, marked cancelled, so a result that still comes is let go, not filed.
+    // (A named list: GCC 12 fails on an initializer list inside co_await.)
+    QStringList ids;
+    ids << requestId;
+    co_await m_backend.acknowledgeResults(ids);
+}
+
+QCoro::Task<> Generator::acknowledge(QStringList requestIds)
+{
+    QPointer<Generator> self(this);
+    const bool done = co_await m_backend.acknowledgeResults(requestIds);
+    if (!self || !done)
+        co_return;
+    for (const QString &id : requestIds)
+        m_journal.remove(id);
+}
+
+void Generator::startPickUp()
+{
+    pickUpResults();
+}
+
+QCoro::Task<QList<Creation>> Generator::pickUpResults()
+{
+    QList<Creation> filed;
+    if (m_pickingUp)
+        co_return filed;
+    m_pickingUp = true;
+    QPointer<Generator> self(this);
+    m_journal.dropExpired(QDateTime::currentDateTimeUtc());
+    const auto pending = co_await m_backend.pendingResults();
+    if (!self)
+        co_return filed;
+    QStringList done;
+    for (const Backend::PendingResult &result : pending.value_or(QList<Backend::PendingResult>())) {
+        const bool inFlight = std::any_of(m_active.begin(), m_active.end(), [&](const auto &a) {
+            return a->requestId.compare(result.requestId, Qt::CaseInsensitive) == 0;
+        });
+        if (inFlight)
+            continue; // its own run files it
+        const auto entry = m_journal.entry(result.requestId);
+        if ((entry && entry->cancelled) || m_gallery.creationForRequest(result.requestId)) {
+            done << result.requestId;
+            continue;
+        }
+        const QString mode = entry ? entry->mode : analyticsModeOfWire(result.mode);
+        const std::optional<QString> tmplId = entry ? entry->templateId : std::nullopt;
+        const QString title = entry && !entry->title.isEmpty() ? entry->title : fallbackTitle(result.mode);
+        m_events.logGeneration(QStringLiteral("success"), mode, tmplId, std::nullopt);
+        const QByteArray picture = co_await QtConcurrent::run(&GalleryStore::pictureData, result.image);
+        if (!self)
+            co_return filed;
+        if (m_gallery.creationForRequest(result.requestId)) {
+            done << result.requestId;
+            continue;
+        }
+        const Creation creation = m_gallery.add(picture, title, result.requestId);
+        filed << creation;
+        done << result.requestId;
+    }
+    if (!done.isEmpty())
+        co_await acknowledge(done);
+    if (!self)
+        co_return filed;
+    // They finished while the user was away.
+    for (const Creation &creation : std::as_const(filed))
+        postReadyNotification(creation);
+    m_pickingUp = false;
+    if (!filed.isEmpty())
+        emit resultsPickedUp(filed);
+    co_return filed;
+}
+
+std::optional<GenerationRequest> Generator::requestFor(const QUuid &creationId) const
+{
+    for (const auto &[id, request] : m_recent)
+        if (id == creationId)
+            return request;
+    return std::nullopt;
+}
+
+void Generator::remember(const Creation &creation, const GenerationRequest &request)
+{
+    m_recent.append({creation.id, request});
+    while (m_recent.size() > 8)
+        m_recent.removeFirst();
+}
+
+void Generator::setProgress(const QString &stage, double progress)
+{
+    if (stage == m_stage && progress == m_progress)
+        return;
+    m_stage = stage;
+    m_progress = progress;
+    emit progressChanged();
 }
 
 void Generator::start(const QVariant &request)
@@ -153,6 +371,8 @@ QCoro::Task<> Generator::runForScreens(GenerationRequest request)
     std::exception_ptr failure;
     try {
         creation = co_await run(std::move(request));
+    } catch (const GenerationCancelled &) {
+        co_return;
     } catch (...) {
         failure = std::current_exception();
     }
@@ -171,6 +391,31 @@ void Generator::postReadyNotification(const Creation &creation)
     notification.userInfo = QVariantMap{{QStringLiteral("route"), QStringLiteral("gallery")}};
     notification.defaultSound = true;
     m_notifications.post(notification);
+}
+
+void Generator::postFailureNotification(const QString &description, const QVariantMap &origin)
+{
+    platform::LocalNotification notification;
+    notification.identifier = canonicalUuidText(QUuid::createUuid());
+    notification.title = tr("Couldn't create image");
+    notification.body = description;
+    notification.userInfo = origin;
+    notification.defaultSound = true;
+    m_notifications.post(notification);
+}
+
+QVariantMap Generator::originOf(const GenerationRequest &request)
+{
+    if (const auto id = templateId(request))
+        return {{QStringLiteral("template_id"), *id}};
+    if (request.kind() == GenerationRequest::Kind::Enhance)
+        return {{QStringLiteral("route"), QStringLiteral("gallery")}};
+    return {{QStringLiteral("route"), QStringLiteral("create")}};
+}
+
+QString GenerationCancelled::description() const
+{
+    return Generator::tr("The generation was cancelled.");
 }
 
 QString Generator::analyticsMode(const GenerationRequest &request)

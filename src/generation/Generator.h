@@ -2,13 +2,17 @@
 // Runs one generation request from end to end: busy flag, background time, analytics,
 // the backend call, filing the picture in the gallery, and a notification when the user
 // has left the application meanwhile. Main thread only.
+#include "BackendError.h"
 #include "Creation.h"
 #include "GenerationRequest.h"
+#include "RunJournal.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QVariant>
+#include <QElapsedTimer>
 #include <exception>
+#include <memory>
 #include <optional>
 
 class Backend;
@@ -23,22 +27,48 @@ namespace generation {
 
 class EventLog;
 
+// A run the user cancelled: nothing was filed; screens show nothing for it.
+class GenerationCancelled : public DescribedError
+{
+public:
+    QString description() const override;
+};
+
 class Generator : public QObject
 {
     Q_OBJECT
     // True while a run is in progress; screens cover themselves with the generating overlay.
     Q_PROPERTY(bool isRunning READ isRunning NOTIFY isRunningChanged)
+    // The backend's last progress chunk of the run under way: "reading", "composing", "painting" or
+    // "finishing", and 0–1; empty and -1 while none came (a backend that does not stream).
+    Q_PROPERTY(QString stage READ stage NOTIFY progressChanged)
+    Q_PROPERTY(double progress READ progress NOTIFY progressChanged)
 
 public:
     static inline const QString kBackgroundTaskName = QStringLiteral("generation");
 
     Generator(Backend &backend, GalleryStore &gallery, EventLog &events, platform::LocalNotifications &notifications,
               platform::ApplicationState &applicationState, platform::BackgroundTasks &backgroundTasks,
-              QObject *parent = nullptr);
+              QObject *parent = nullptr, const QString &journalPath = {});
 
     // Generates, files and returns the new creation; throws the backend call's error
     // unchanged. A second run while one is in progress is not refused.
     QCoro::Task<Creation> run(GenerationRequest request);
+    // The same request once more as a new variation (text to image and restyle give another picture).
+    QCoro::Task<Creation> runAgain(GenerationRequest request);
+
+    // Stops the runs under way: asks the backend to cancel (and refund) them, stops waiting, files
+    // nothing and reports "generation_cancel". The cancelled run() throws GenerationCancelled.
+    Q_INVOKABLE void cancel();
+
+    // Files the results the backend kept for this user (runs whose answer never reached us), once
+    // each, acknowledges them and announces them. At launch and on returning to the foreground.
+    QCoro::Task<QList<Creation>> pickUpResults();
+    Q_INVOKABLE void startPickUp();
+
+    // The request a creation of this session was made from (for "Again"); nullopt for older ones.
+    std::optional<GenerationRequest> requestFor(const QUuid &creationId) const;
+    RunJournal &journal() { return m_journal; }
 
     // For the screens: starts run() and reports through runSucceeded / runFailed.
     // `request` holds a GenerationRequest (QVariant::fromValue); anything else fails at once.
@@ -46,6 +76,8 @@ public:
     void start(GenerationRequest request);
 
     bool isRunning() const { return m_running > 0; }
+    QString stage() const { return m_stage; }
+    double progress() const { return m_progress; }
     GalleryStore &gallery() const { return m_gallery; }
 
     // Analytics mode of a request: "template", "text", "restyle", "face_swap", "enhance".
@@ -54,6 +86,8 @@ public:
     static std::optional<QString> templateId(const GenerationRequest &request);
     // The new creation's title (the template's localized title, the prompt, or a fixed text).
     static QString resultTitle(const GenerationRequest &request);
+    // The notification user info that reopens the screen a request is started from.
+    static QVariantMap originOf(const GenerationRequest &request);
     // The error as analytics reports it (before the 90-character cut): a BackendError as its
     // case name, with the carried text for `message` ("message(\"...\")"); other errors by
     // their description.
@@ -63,13 +97,29 @@ public:
 
 signals:
     void isRunningChanged();
+    void progressChanged();
+    // pickUpResults() filed these creations.
+    void resultsPickedUp(const QList<Creation> &creations);
     void runSucceeded(const Creation &creation);
     void runFailed(const QString &description);
 
 private:
+    struct ActiveRun {
+        QString requestId;
+        QString mode;
+        std::optional<QString> templateId;
+        QElapsedTimer clock;
+        bool cancelled = false;
+    };
+    QCoro::Task<Creation> runWith(GenerationRequest request, int variation);
     QCoro::Task<> runForScreens(GenerationRequest request);
+    QCoro::Task<> cancelOnBackend(QString requestId);
+    QCoro::Task<> acknowledge(QStringList requestIds);
     void postReadyNotification(const Creation &creation);
+    void postFailureNotification(const QString &description, const QVariantMap &origin);
     void adjustRunning(int delta);
+    void setProgress(const QString &stage, double progress);
+    void remember(const Creation &creation, const GenerationRequest &request);
 
     Backend &m_backend;
     GalleryStore &m_gallery;
@@ -78,6 +128,13 @@ private:
     platform::ApplicationState &m_applicationState;
     platform::BackgroundTasks &m_backgroundTasks;
     int m_running = 0; // runs in progress; isRunning while any is
+    RunJournal m_journal;
+    QList<std::shared_ptr<ActiveRun>> m_active;
+    QList<QPair<QUuid, GenerationRequest>> m_recent; // newest last, a few only (they hold photos)
+    QString m_stage;
+    double m_progress = -1;
+    int m_variation = 0;
+    bool m_pickingUp = false;
 };
 
 } // namespace generation

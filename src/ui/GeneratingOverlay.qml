@@ -1,8 +1,9 @@
 import QtQuick
 import Lumora
 
-// Covers its parent while a generation runs: dimming, spinner, a status line that moves on every
-// 4 seconds, and a note on the waiting time. It only shows; the owning screen decides when it is
+// Covers its parent while a generation runs: dimming, spinner, a status line, and a note on the
+// waiting time. When the backend reports progress (`stage`, `progress`) the line names the real stage
+// over a progress bar; without it the line moves on every 4 seconds. `cancellable` adds a Cancel button. It only shows; the owning screen decides when it is
 // there, and it swallows every tap meant for the content beneath. It fills its parent: to cover
 // the bars too, give it the window's content as parent (`parent: Window.contentItem`).
 Rectangle {
@@ -10,7 +11,15 @@ Rectangle {
     readonly property var messages: ["Reading your photo…", "Mixing the magic…", "Painting the details…", "Almost there…"]
     // Timer ticks seen since the overlay was shown.
     property int phase: 0
-    readonly property string currentMessage: messages[phase % messages.length]
+    // The backend's stage ("reading", "composing", "painting", "finishing") and progress 0–1; "" and -1: none.
+    property string stage: ""
+    property real progress: -1
+    property bool cancellable: false
+    signal cancelRequested()
+    readonly property var stageMessages: ({ reading: 0, composing: 1, painting: 2, finishing: 3 })
+    readonly property bool hasProgress: stageMessages[stage] !== undefined
+    readonly property string currentMessage: hasProgress ? messages[stageMessages[stage]]
+                                                         : messages[phase % messages.length]
 
     anchors.fill: parent
     color: Qt.rgba(0, 0, 0, 0.7)
@@ -27,7 +36,7 @@ Rectangle {
         id: ticker
         interval: 4000
         repeat: true
-        running: overlay.visible
+        running: overlay.visible && !overlay.hasProgress
         onTriggered: overlay.phase += 1
     }
 
@@ -88,6 +97,27 @@ Rectangle {
             }
         }
 
+        Rectangle {
+            id: progressTrack
+            objectName: "progressBar"
+            visible: overlay.hasProgress && overlay.progress >= 0
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: Math.min(240, parent.width - 80)
+            height: 6
+            radius: 3
+            color: Qt.rgba(1, 1, 1, 0.15)
+            Accessible.role: Accessible.ProgressBar
+            Accessible.name: Theme.tr("Progress")
+            Accessible.description: Math.round(Math.max(0, overlay.progress) * 100) + " %"
+            Rectangle {
+                width: parent.width * Math.max(0, Math.min(1, overlay.progress))
+                height: parent.height
+                radius: parent.radius
+                gradient: Theme.accentGradient
+                Behavior on width { NumberAnimation { duration: 250; easing.type: Easing.OutQuad } }
+            }
+        }
+
         AppText {
             x: 40
             width: parent.width - 80
@@ -95,6 +125,23 @@ Rectangle {
             textStyle: "footnote"
             color: Theme.secondary
             text: Theme.tr("Usually takes 10–30 seconds. You can leave the app; we'll notify you.")
+        }
+
+        DialogButton {
+            id: cancelButton
+            objectName: "cancelGenerationButton"
+            visible: overlay.cancellable
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 160
+            role: DialogAction.Cancel
+            text: "Cancel"
+            focusPolicy: Qt.StrongFocus
+            onClicked: overlay.cancelRequested()
+            Keys.onReturnPressed: overlay.cancelRequested()
+            Keys.onEnterPressed: overlay.cancelRequested()
+            Accessible.role: Accessible.Button
+            Accessible.name: Theme.tr("Cancel")
+            Accessible.onPressAction: overlay.cancelRequested()
         }
     }
 }

@@ -3,6 +3,12 @@
 #include "TestMain.h"
 #include "TestPaths.h"
 
+#include "GalleryStore.h"
+#include "SyncWait.h"
+#include "platform/DocumentsDirectory.h"
+#include "platform/Preferences.h"
+
+#include <QImage>
 #include <QJsonArray>
 #include <QProcess>
 
@@ -38,6 +44,27 @@ class TestBackendCli : public QObject {
         file.open(QIODevice::WriteOnly);
         file.write(QJsonDocument(json).toJson());
         return path;
+    }
+
+    // The request id of the journal's run that the backend has accepted; empty when there is none.
+    static QString acceptedRun(const QString &dataDir)
+    {
+        QFile file(dataDir + "/generation-journal.json");
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        for (const QJsonValue &entry : QJsonDocument::fromJson(file.readAll()).array())
+            if (entry.toObject().value("accepted").toBool())
+                return entry.toObject().value("requestId").toString();
+        return {};
+    }
+
+    // Pulls, then lists the gallery once something is in it (empty until then).
+    QByteArray pullAndList(const QString &dataDir)
+    {
+        const Run pull = cli({"gallery", "pull", "--data-dir", dataDir});
+        if (pull.exitCode != 0)
+            return {};
+        return cli({"gallery", "list", "--data-dir", dataDir}).out;
     }
 
     QJsonObject configJson() const
@@ -95,6 +122,62 @@ private slots:
         // The preferences and the gallery index live in the data folder.
         QVERIFY(QFile::exists(data + "/preferences.ini"));
         QVERIFY(QFile::exists(data + "/gallery/index.json"));
+    }
+
+    // SIGKILL of a generate whose request the backend has: the next pull files it exactly once, also
+    // when the pull before it was killed after filing and before acknowledging.
+    void killedGenerateIsFiledOnceByPull_data()
+    {
+        QTest::addColumn<bool>("filedBeforeAcknowledging");
+        QTest::newRow("killed mid-run") << false;
+        QTest::newRow("then killed between filing and acknowledging") << true;
+    }
+    void killedGenerateIsFiledOnceByPull()
+    {
+        QFETCH(bool, filedBeforeAcknowledging);
+        const QString data = m_dir.filePath(filedBeforeAcknowledging ? "killed-twice" : "killed");
+        const QString photo = m_dir.filePath("big.jpg");
+        QVERIFY(QImage(testpaths::fixture("coffee.png")).scaled(2000, 1333).save(photo));
+
+        QProcess generate;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("LUMORA_BACKEND_CONFIG", m_config);
+        generate.setProcessEnvironment(env);
+        generate.start(qEnvironmentVariable("LUMORA_CLI_BIN"), {"generate", "--enhance", photo, "--data-dir", data});
+        QVERIFY(generate.waitForStarted());
+        // Killed once the backend has the request (the journal says so), long before the picture is done.
+        QString requestId;
+        QTRY_VERIFY_WITH_TIMEOUT((requestId = acceptedRun(data)).size() > 0, 60000);
+        generate.kill();
+        generate.waitForFinished();
+        QVERIFY(!QFile::exists(data + "/gallery/index.json"));
+
+        if (filedBeforeAcknowledging) {
+            // What a pull killed right after filing leaves behind: the creation, and the result still
+            // waiting on the backend.
+            platform::useDataDirectory(data);
+            Backend backend(live::configFor(m_server.baseUrl()), platform::Preferences::standard());
+            std::optional<QList<Backend::PendingResult>> pending;
+            QTRY_VERIFY_WITH_TIMEOUT((pending = syncWait(backend.pendingResults())) && pending->size() == 1, 60000);
+            GalleryStore gallery;
+            gallery.add(GalleryStore::pictureData(pending->first().image), QStringLiteral("Enhanced"), requestId);
+            platform::useDataDirectory(QString());
+        }
+
+        QByteArray pulled;
+        QTRY_VERIFY_WITH_TIMEOUT(!(pulled = pullAndList(data)).isEmpty(), 60000);
+        const QList<QByteArray> lines = pulled.trimmed().split('\n');
+        QCOMPARE(lines.size(), 1);
+        const QJsonObject creation = QJsonDocument::fromJson(lines.first()).object();
+        QCOMPARE(creation.value("requestId").toString(), requestId);
+        QCOMPARE(creation.value("title").toString(), QStringLiteral("Enhanced"));
+
+        // Acknowledged: nothing more to pull, still one creation.
+        const Run again = cli({"gallery", "pull", "--data-dir", data});
+        QVERIFY2(again.exitCode == 0, again.err.constData());
+        QVERIFY(again.out.isEmpty());
+        QCOMPARE(cli({"gallery", "list", "--data-dir", data}).out.trimmed().split('\n').size(), 1);
+        QCOMPARE(acceptedRun(data), QString());
     }
 
     void generateFailureIsTheUserFacingText()

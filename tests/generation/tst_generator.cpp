@@ -212,24 +212,28 @@ private slots:
         QTest::addColumn<QString>("templateId");
         // The failure as analytics reports it, before the cut to 90 characters.
         QTest::addColumn<QString>("reported");
+        // What the failure notification's tap opens: the screen the run was started from.
+        QTest::addColumn<QVariantMap>("origin");
 
         QTest::newRow("face swap without a face: safety text, cut to 90")
             << MakeRequest([] { return GenerationRequest::faceSwap(fixture("coffee.png"), fixture("chelsea.png")); })
             << false << false << "face_swap" << ""
-            << QStringLiteral("message(\"%1\")").arg(BackendError::safetyBlockedText());
+            << QStringLiteral("message(\"%1\")").arg(BackendError::safetyBlockedText())
+            << QVariantMap{{"route", "create"}};
         QTest::newRow("template that is gone: both events carry its id")
             << MakeRequest([] {
                    return GenerationRequest::fromTemplate(unknownTemplate(), {fixture("chelsea.png")}, std::nullopt,
                                                           QString());
                })
             << false << false << "template" << "retired-long-ago"
-            << QStringLiteral("message(\"This template is no longer available.\")");
+            << QStringLiteral("message(\"This template is no longer available.\")")
+            << QVariantMap{{"template_id", "retired-long-ago"}};
         QTest::newRow("maintenance")
             << MakeRequest([] { return GenerationRequest::textToImage(QStringLiteral("a red fox"), QStringLiteral("1:1")); })
-            << true << false << "text" << "" << "maintenance";
+            << true << false << "text" << "" << "maintenance" << QVariantMap{{"route", "create"}};
         QTest::newRow("no answer from the functions service")
             << MakeRequest([] { return GenerationRequest::enhance(fixture("coffee.png")); })
-            << false << true << "enhance" << "" << "";
+            << false << true << "enhance" << "" << "" << QVariantMap{{"route", "gallery"}};
     }
 
     void failedRun()
@@ -240,10 +244,11 @@ private slots:
         QFETCH(QString, mode);
         QFETCH(QString, templateId);
         QFETCH(QString, reported);
+        QFETCH(QVariantMap, origin);
         if (maintenance)
             setMaintenance(true);
         GeneratorRig rig(*m_server, functionsUnreachable ? closedPortUrl() : QString());
-        rig.state.setState(State::Background); // even away from the app, a failure posts nothing
+        rig.state.setState(State::Background); // away from the app: the failure is announced
         QSignalSpy running(&rig.generator, &Generator::isRunningChanged);
 
         const Outcome outcome = runToEnd(rig.generator, request());
@@ -270,7 +275,11 @@ private slots:
         QCOMPARE(rig.background.ended(Generator::kBackgroundTaskName), 1);
         QCOMPARE(rig.background.strayEnds(), 0);
         QVERIFY(rig.gallery.creations().isEmpty());
-        QVERIFY(rig.notifications.posted().isEmpty());
+        QCOMPARE(rig.notifications.posted().size(), 1);
+        const platform::LocalNotification &n = rig.notifications.posted().constFirst();
+        QCOMPARE(n.title, QStringLiteral("Couldn't create image"));
+        QCOMPARE(n.body, description);
+        QCOMPARE(n.userInfo, origin);
 
         QVERIFY(syncWait(rig.events.flush(std::chrono::seconds(20))));
         QCOMPARE(storedEvents(*m_server), (QMap<QString, int>{{"generation_start", 1}, {"generation_fail", 1}}));
@@ -358,6 +367,112 @@ private slots:
         QCOMPARE(failed.size(), 2);
         QVERIFY(!rig.generator.isRunning());
         QCOMPARE(succeeded.size(), 1);
+    }
+
+    void progressFollowsTheBackendsStages()
+    {
+        GeneratorRig rig(*m_server);
+        QStringList stages;
+        double last = -1;
+        bool forward = true;
+        connect(&rig.generator, &Generator::progressChanged, this, [&] {
+            if (rig.generator.stage().isEmpty())
+                return;
+            forward = forward && rig.generator.progress() > last;
+            last = rig.generator.progress();
+            if (!stages.contains(rig.generator.stage()))
+                stages << rig.generator.stage();
+        });
+        const Outcome outcome = runToEnd(rig.generator, GenerationRequest::enhance(fixture("coffee.png")));
+        QVERIFY(outcome.creation);
+        QCOMPARE(stages, (QStringList{"reading", "composing", "painting", "finishing"}));
+        QVERIFY(forward);
+        QCOMPARE(rig.generator.stage(), QString()); // the overlay falls back between runs
+        QCOMPARE(rig.generator.progress(), -1.0);
+        QVERIFY(outcome.creation->requestId);
+        // Filed and acknowledged: nothing waits on the backend, and the journal lets go of the run.
+        QTRY_VERIFY(rig.generator.journal().entries().isEmpty());
+        QTRY_VERIFY(syncWait(rig.backend.pendingResults()).value_or(QList<Backend::PendingResult>{{}}).isEmpty());
+    }
+
+    void cancelFilesNothingAndIsReported()
+    {
+        GeneratorRig rig(*m_server);
+        const QImage photo = QImage(testpaths::fixture("coffee.png")).scaled(2000, 1333);
+        auto task = rig.generator.run(GenerationRequest::enhance(Picture::fromImage(photo)));
+        QTRY_COMPARE_WITH_TIMEOUT(rig.generator.stage(), QStringLiteral("painting"), 30000);
+        rig.generator.cancel();
+        QVERIFY_THROWS_EXCEPTION(generation::GenerationCancelled, syncWait(std::move(task)));
+        QVERIFY(!rig.generator.isRunning());
+        QVERIFY(rig.gallery.creations().isEmpty());
+        QVERIFY(rig.notifications.posted().isEmpty());
+        QTRY_VERIFY(rig.generator.journal().entries().isEmpty()); // the backend confirmed the cancel
+
+        QString output;
+        QCOMPARE(m_server->runCommand(QStringLiteral("generations"), {QStringLiteral("--json")}, &output), 0);
+        const QJsonArray rows = QJsonDocument::fromJson(output.trimmed().split('\n').constLast().toUtf8()).array();
+        QCOMPARE(rows.first().toObject().value("status").toString(), QStringLiteral("CANCELLED"));
+        // Nothing is picked up later either.
+        QVERIFY(syncWait(rig.generator.pickUpResults()).isEmpty());
+
+        QVERIFY(syncWait(rig.events.flush(std::chrono::seconds(20))));
+        QCOMPARE(storedEvents(*m_server), (QMap<QString, int>{{"generation_start", 1}, {"generation_cancel", 1}}));
+        QCOMPARE(storedEvents(*m_server, "mode").value("generation_cancel/enhance"), 1);
+        QCOMPARE(storedEvents(*m_server, "seconds").keys().filter("generation_cancel/").size(), 1);
+    }
+
+    // A run whose answer never reached the app (it was closed): the next pick-up files it under the
+    // journal's title, once, acknowledges it and announces it.
+    void pickUpFilesAResultOnce_data()
+    {
+        QTest::addColumn<bool>("filedBeforeACrash");
+        QTest::newRow("never filed") << false;
+        QTest::newRow("filed, then killed before acknowledging") << true;
+    }
+    void pickUpFilesAResultOnce()
+    {
+        QFETCH(bool, filedBeforeACrash);
+        GeneratorRig rig(*m_server);
+        const QString requestId = canonicalUuidText(QUuid::createUuid());
+        rig.generator.journal().add({requestId, QStringLiteral("Harbour at night"), QStringLiteral("text"), std::nullopt,
+                                     QVariantMap{{"route", "create"}}, QDateTime::currentDateTimeUtc(), true, false});
+        // The run as the closed app sent it; its answer is dropped here.
+        QJsonObject payload = buildGeneratePayload(GenerationRequest::textToImage("a harbour at night", "1:1"),
+                                                   rig.backend.deviceIdentifier(), {});
+        payload.insert("requestId", requestId);
+        const QByteArray image = QByteArray::fromBase64(
+            syncWait(rig.backend.callFunction("generate", payload, std::chrono::seconds(60))).value("image").toString().toLatin1());
+        if (filedBeforeACrash)
+            rig.gallery.add(GalleryStore::pictureData(image), QStringLiteral("Harbour at night"), requestId);
+
+        const QList<Creation> filed = syncWait(rig.generator.pickUpResults());
+        QCOMPARE(filed.size(), filedBeforeACrash ? 0 : 1);
+        QCOMPARE(rig.gallery.creations().size(), 1);
+        const Creation creation = rig.gallery.creations().constFirst();
+        QCOMPARE(creation.title, QStringLiteral("Harbour at night"));
+        QCOMPARE(creation.requestId, std::optional<QString>(requestId));
+        QVERIFY(rig.generator.journal().entries().isEmpty());
+        QCOMPARE(rig.notifications.posted().size(), filedBeforeACrash ? 0 : 1);
+        QVERIFY(syncWait(rig.backend.pendingResults())->isEmpty()); // acknowledged
+
+        QVERIFY(syncWait(rig.generator.pickUpResults()).isEmpty());
+        QCOMPARE(rig.gallery.creations().size(), 1);
+        QVERIFY(syncWait(rig.events.flush(std::chrono::seconds(20))));
+        QCOMPARE(storedEvents(*m_server).value("generation_success"), filedBeforeACrash ? 0 : 1);
+    }
+
+    void againAsksForAnotherPicture()
+    {
+        GeneratorRig rig(*m_server);
+        const auto request = GenerationRequest::textToImage(QStringLiteral("a windmill by a canal"), "1:1");
+        const Outcome first = runToEnd(rig.generator, request);
+        QVERIFY(first.creation);
+        QVERIFY(rig.generator.requestFor(first.creation->id));
+        const Creation second = syncWait(rig.generator.runAgain(*rig.generator.requestFor(first.creation->id)));
+        QCOMPARE(second.title, first.creation->title);
+        QFile a(rig.gallery.filePath(*first.creation)), b(rig.gallery.filePath(second));
+        QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        QVERIFY(a.readAll() != b.readAll());
     }
 
 private:

@@ -70,4 +70,47 @@ TestCase {
         mouseClick(test, 100, 100)
         compare(contentTaps, 0)
     }
+
+    // With the backend's progress the line names the real stage over a bar; an unknown stage
+    // falls back to the rotating lines.
+    function test_stageAndProgress_data() {
+        return [
+            { tag: "reading", stage: "reading", progress: 0.05, message: "Reading your photo…", bar: true },
+            { tag: "painting", stage: "painting", progress: 0.5, message: "Painting the details…", bar: true },
+            { tag: "finishing", stage: "finishing", progress: 0.95, message: "Almost there…", bar: true },
+            { tag: "no progress sent", stage: "", progress: -1, message: "Reading your photo…", bar: false },
+            { tag: "unknown stage", stage: "uploading", progress: 0.3, message: "Reading your photo…", bar: false },
+        ]
+    }
+    function test_stageAndProgress(data) {
+        const overlay = createTemporaryObject(overlayComponent, test, { stage: data.stage, progress: data.progress })
+        compare(overlay.currentMessage, data.message)
+        compare(ticker(overlay).running, !data.bar)
+        const bar = findChild(overlay, "progressBar")
+        compare(bar.visible, data.bar)
+        if (data.bar) {
+            tryCompare(bar.children[0], "width", bar.width * data.progress)
+            compare(bar.Accessible.role, Accessible.ProgressBar)
+        }
+    }
+
+    function test_cancelButton() {
+        let cancels = 0
+        const overlay = createTemporaryObject(overlayComponent, test)
+        const button = findChild(overlay, "cancelGenerationButton")
+        verify(!button.visible)
+        overlay.cancellable = true
+        overlay.cancelRequested.connect(() => cancels += 1)
+        verify(button.visible)
+        compare(button.Accessible.role, Accessible.Button)
+        compare(button.Accessible.name, "Cancel")
+        button.Accessible.pressAction()
+        compare(cancels, 1)
+        mouseClick(button)
+        compare(cancels, 2)
+        button.forceActiveFocus()
+        keyClick(Qt.Key_Return)
+        compare(cancels, 3)
+        compare(contentTaps, 0)
+    }
 }

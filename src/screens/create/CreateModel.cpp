@@ -274,9 +274,17 @@ void CreateModel::create()
     std::optional<GenerationRequest> request = buildRequest(m_inputs);
     if (!request)
         return;
+    m_lastRequest = *request;
+    tryAgain();
+}
+
+void CreateModel::tryAgain()
+{
+    if (!m_lastRequest || !m_generator)
+        return;
     QPointer<CreateModel> self(this);
     screens::runGeneration(
-        this, m_generator, std::move(*request), [self](const Creation &creation) { self->setResult(creation); },
+        this, m_generator, *m_lastRequest, [self](const Creation &creation) { self->setResult(creation); },
         [self](const QString &message) { self->setErrorMessage(message); });
 }
 

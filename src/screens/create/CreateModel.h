@@ -106,6 +106,8 @@ public:
 
     // Starts a run for the selected mode (only while canCreate).
     Q_INVOKABLE void create();
+    // The failure dialog's "Try Again": the last request once more, with the same photos.
+    Q_INVOKABLE void tryAgain();
     Q_INVOKABLE void clearResult();
     Q_INVOKABLE void clearErrorMessage();
 
@@ -132,6 +134,7 @@ private:
 
     QPointer<CatalogStore> m_catalog;
     QPointer<generation::Generator> m_generator;
+    std::optional<GenerationRequest> m_lastRequest;
     Inputs m_inputs;
     std::optional<Creation> m_result;
     std::optional<QString> m_errorMessage;

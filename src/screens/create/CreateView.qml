@@ -209,6 +209,10 @@ Item {
                 id: overlay
                 objectName: "generatingOverlay"
                 visible: Generator.isRunning
+                stage: Generator.stage
+                progress: Generator.progress
+                cancellable: true
+                onCancelRequested: Generator.cancel()
             }
         }
     }
@@ -220,7 +224,14 @@ Item {
         icon: "exclamationmark.triangle.fill"
         isPresented: Presence.isPresent(create.errorMessage)
         onDismissRequested: create.clearErrorMessage()
-        actions: [okAction]
+        actions: [tryAgainAction, okAction]
+    }
+    DialogAction {
+        id: tryAgainAction
+        title: "Try Again"
+        icon: "arrow.clockwise"
+        role: DialogAction.Primary
+        action: function() { create.tryAgain() }
     }
     DialogAction {
         id: okAction

@@ -91,6 +91,7 @@ void ResultModel::setCreation(const Creation &creation)
         return;
     m_creation = creation;
     emit creationChanged();
+    emit canRunAgainChanged();
     updateCurrent();
 }
 
@@ -125,6 +126,7 @@ void ResultModel::setGenerator(QObject *generator)
         return;
     m_generator = g;
     emit generatorChanged();
+    emit canRunAgainChanged();
 }
 
 void ResultModel::creationsChanged()
@@ -267,6 +269,24 @@ void ResultModel::enhance()
         this, m_generator, GenerationRequest::enhance(Picture::fromEncoded(*bytes)),
         [self](const Creation &creation) { self->setEnhanced(creation); },
         [self](const QString &message) { self->setSaveMessage(message); });
+}
+
+bool ResultModel::canRunAgain() const
+{
+    return m_generator && m_creation && m_generator->requestFor(m_creation->id).has_value();
+}
+
+void ResultModel::again()
+{
+    if (!m_generator || !m_creation)
+        return;
+    auto request = m_generator->requestFor(m_creation->id);
+    if (!request)
+        return;
+    QPointer<ResultModel> self(this);
+    screens::runGeneration(
+        this, m_generator, std::move(*request), [self](const Creation &creation) { self->setEnhanced(creation); },
+        [self](const QString &message) { self->setSaveMessage(message); }, true);
 }
 
 void ResultModel::deleteCurrent()

@@ -36,6 +36,8 @@ class ResultModel : public QObject {
     Q_PROPERTY(QVariant enhanced READ enhancedForQml NOTIFY enhancedChanged)
     // The notice shown in the dialog (a text key or an error description), or null.
     Q_PROPERTY(QVariant saveMessage READ saveMessageForQml NOTIFY saveMessageChanged)
+    // "Again" is offered for creations made in this session, whose request the generator knows.
+    Q_PROPERTY(bool canRunAgain READ canRunAgain NOTIFY canRunAgainChanged)
 
 public:
     // The picture is decoded no larger than this on its longer side.
@@ -78,6 +80,9 @@ public:
     Q_INVOKABLE QVariantList shareItems() const;
     Q_INVOKABLE void toggleFavorite();
     Q_INVOKABLE void enhance();
+    // The creation's request once more, as a new variation; the result opens like an enhance's.
+    Q_INVOKABLE void again();
+    bool canRunAgain() const;
     // Deletes `current`, then asks the screen to close.
     Q_INVOKABLE void deleteCurrent();
     Q_INVOKABLE void clearEnhanced();
@@ -87,6 +92,7 @@ public:
 
 signals:
     void creationChanged();
+    void canRunAgainChanged();
     void galleryChanged();
     void generatorChanged();
     void currentChanged();

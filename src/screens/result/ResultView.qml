@@ -142,6 +142,16 @@ Item {
                     }
                 }
             }
+
+            // Made in this session: the same request once more, for another picture.
+            ActionTile {
+                objectName: "againTile"
+                visible: result.canRunAgain
+                width: parent.width
+                symbol: "arrow.triangle.2.circlepath"
+                title: "Again"
+                onClicked: result.again()
+            }
         }
     }
 
@@ -149,6 +159,10 @@ Item {
         id: overlay
         objectName: "generatingOverlay"
         visible: Generator.isRunning
+        stage: Generator.stage
+        progress: Generator.progress
+        cancellable: true
+        onCancelRequested: Generator.cancel()
     }
 
     onShowShareChanged: {

@@ -288,9 +288,17 @@ void TemplateDetailModel::create()
     std::optional<GenerationRequest> request = buildRequest(m_current, m_photos, m_option, m_text);
     if (!request)
         return;
+    m_lastRequest = *request;
+    tryAgain();
+}
+
+void TemplateDetailModel::tryAgain()
+{
+    if (!m_lastRequest || !m_generator)
+        return;
     QPointer<TemplateDetailModel> self(this);
     screens::runGeneration(
-        this, m_generator, std::move(*request), [self](const Creation &creation) { self->setResult(creation); },
+        this, m_generator, *m_lastRequest, [self](const Creation &creation) { self->setResult(creation); },
         [self](const QString &message) { self->setErrorMessage(message); });
 }
 

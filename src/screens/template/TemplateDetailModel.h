@@ -118,6 +118,8 @@ public:
 
     // Starts a run with the current inputs (only while canCreate).
     Q_INVOKABLE void create();
+    // The failure dialog's "Try Again": the last request once more, with the same photos.
+    Q_INVOKABLE void tryAgain();
     // Reports "template_open" for the template the screen was opened with.
     Q_INVOKABLE void logOpen();
     // Back from the result screen; the failure dialog closed.
@@ -146,6 +148,7 @@ private:
     std::optional<Template> m_initial;
     QPointer<CatalogStore> m_catalog;
     QPointer<generation::Generator> m_generator;
+    std::optional<GenerationRequest> m_lastRequest;
     QPointer<generation::EventLog> m_events;
     // Cached currentTemplate(), refreshed when the catalog's templates change.
     Template m_current;

@@ -187,6 +187,10 @@ Item {
         id: overlay
         objectName: "generatingOverlay"
         visible: Generator.isRunning
+        stage: Generator.stage
+        progress: Generator.progress
+        cancellable: true
+        onCancelRequested: Generator.cancel()
     }
 
     AppDialog {
@@ -196,7 +200,14 @@ Item {
         icon: "exclamationmark.triangle.fill"
         isPresented: Presence.isPresent(detail.errorMessage)
         onDismissRequested: detail.clearErrorMessage()
-        actions: [okAction]
+        actions: [tryAgainAction, okAction]
+    }
+    DialogAction {
+        id: tryAgainAction
+        title: "Try Again"
+        icon: "arrow.clockwise"
+        role: DialogAction.Primary
+        action: function() { detail.tryAgain() }
     }
     DialogAction {
         id: okAction

@@ -140,11 +140,58 @@ TestCase {
         compare(dialog.title, "Couldn't create image")
         compare(dialog.message, "This template is no longer available.")
         compare(dialog.icon, "exclamationmark.triangle.fill")
-        compare(titles(dialog), ["OK"])
+        compare(titles(dialog), ["Try Again", "OK"])
         compare(stack.depth, 2)
+        verify(isSet(detail.photos[0]))
+        // Try Again sends the same request with the same photo, and fails the same way.
+        choose(dialog, "Try Again")
+        tryVerify(() => !dialog.presented)
+        tryVerify(() => Generator.isRunning || dialog.presented, 5000)
+        tryCompare(dialog, "presented", true, 30000)
+        compare(dialog.message, "This template is no longer available.")
         verify(isSet(detail.photos[0]))
         choose(dialog, "OK")
         compare(detail.errorMessage, null)
+    }
+
+    function test_cancelStopsWaitingAndFilesNothing() {
+        const stack = openTemplate("neon-night")
+        const view = stack.currentItem
+        view.model.setPhoto(0, Rig.photo("chelsea.png"))
+        const before = Rig.galleryCount()
+        tap(child(view, "createButton"))
+        const overlay = child(view, "generatingOverlay")
+        verify(overlay.visible)
+        const cancel = child(overlay, "cancelGenerationButton")
+        verify(cancel.visible)
+        compare(cancel.Accessible.name, "Cancel")
+        cancel.Accessible.pressAction()
+        tryCompare(Generator, "isRunning", false, 5000)
+        verify(!overlay.visible)
+        wait(1500) // whatever the backend still answers is not filed
+        compare(stack.depth, 2)
+        compare(Rig.galleryCount(), before)
+        compare(child(view, "failureDialog").presented, false)
+        verify(isSet(view.model.photos[0]))
+    }
+
+    function test_againMakesAnotherCreationOfTheSameRequest() {
+        const stack = openTemplate("neon-night")
+        const view = stack.currentItem
+        view.model.setPhoto(0, Rig.photo("chelsea.png"))
+        tap(child(view, "createButton"))
+        tryCompare(stack, "depth", 3, 30000)
+        tryCompare(stack, "busy", false)
+        const result = stack.currentItem
+        const again = child(result, "againTile")
+        tryVerify(() => again.visible)
+        const before = Rig.galleryCount()
+        tap(again)
+        tryCompare(stack, "depth", 4, 30000)
+        tryCompare(stack, "busy", false)
+        compare(Rig.galleryCount(), before + 1)
+        compare(stack.currentItem.model.title, "Neon Night")
+        verify(stack.currentItem.model.current.id !== result.model.current.id)
     }
 
     function test_photoGrid_data() {
@@ -391,6 +438,8 @@ TestCase {
         compare(child(view, "barTitle").text, "A cat")
         tap(tile)
         compare(tile.title, "Favorite")
+        // Not made in this session: there is no request to run again.
+        verify(!child(view, "againTile").visible)
     }
 
     function test_enhancePushesASecondResult() {

@@ -91,6 +91,34 @@ async function main() {
     await expectCode(httpsCallable(functions, 'generate')({ mode: 'bogus' }),
       ['functions/invalid-argument', 'functions/unimplemented'], 'generate with a bad payload');
     await expectCode(httpsCallable(functions, 'nope')({}), ['functions/not-found'], 'an unknown function');
+
+    // The streaming form: stage chunks, then the result; an error arrives as the stream's end.
+    const generate = httpsCallable(functions, 'generate');
+    const deviceId = '6F9619FF-8B86-D011-B42D-00C04FC964FF';
+    const streamed = await generate.stream({ deviceId, mode: 'text', images: [], prompt: 'a red barn in snow',
+      aspectRatio: '1:1', requestId: require('crypto').randomUUID() });
+    const stages = [];
+    let lastProgress = -1;
+    for await (const chunk of streamed.stream) {
+      assert.ok(typeof chunk.progress === 'number' && chunk.progress > lastProgress && chunk.progress <= 1,
+        `progress moves forward: ${JSON.stringify(chunk)}`);
+      lastProgress = chunk.progress;
+      if (!stages.includes(chunk.stage)) stages.push(chunk.stage);
+    }
+    assert.deepStrictEqual(stages, ['reading', 'composing', 'painting', 'finishing'], 'every stage in order');
+    const generated = await streamed.data;
+    assert.ok(typeof generated.image === 'string' && Buffer.from(generated.image, 'base64').length > 1000,
+      'the picture comes as the stream\'s result');
+    const failing = await generate.stream({ deviceId, mode: 'text', images: [], prompt: 'x', aspectRatio: 'wide' });
+    const failingData = expectCode(failing.data, ['functions/invalid-argument'], 'a failed run through stream()');
+    try {
+      for await (const chunk of failing.stream) void chunk;
+    } catch (error) {
+      assert.strictEqual(error.code, 'functions/invalid-argument');
+    }
+    await failingData;
+    const pending = await httpsCallable(functions, 'pendingResults')({ deviceId });
+    assert.strictEqual(pending.data.results.length, 1, 'the streamed result waits for pick-up');
     console.log('firebase client test passed');
   } finally {
     child.kill('SIGTERM');
