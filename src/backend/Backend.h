@@ -67,6 +67,12 @@ public:
     // Prepares the pictures off the main thread, calls "generate" and returns the result picture's
     // bytes. Throws as callFunction, and BackendError "Something went wrong..." for a bad reply.
     QCoro::Task<QByteArray> generate(GenerationRequest request);
+    // The same, also handing back the pictures as they were sent (one per request.pictures()).
+    struct Generated {
+        QByteArray picture;
+        QList<QByteArray> uploads;
+    };
+    QCoro::Task<Generated> generateKeepingUploads(GenerationRequest request);
 
 Q_SIGNALS:
     // Internal: wake callers waiting for a sign-in or token refresh already under way.

@@ -52,6 +52,12 @@ QCoro::Task<QJsonObject> Backend::callFunction(QString name, QJsonObject payload
 
 QCoro::Task<QByteArray> Backend::generate(GenerationRequest request)
 {
+    Generated generated = co_await generateKeepingUploads(std::move(request));
+    co_return generated.picture;
+}
+
+QCoro::Task<Backend::Generated> Backend::generateKeepingUploads(GenerationRequest request)
+{
     QPointer<Backend> self(this);
     QList<QByteArray> images;
     for (const Picture &picture : request.pictures()) {
@@ -65,5 +71,5 @@ QCoro::Task<QByteArray> Backend::generate(GenerationRequest request)
     auto picture = decodeGenerateReply(result);
     if (!picture)
         throw BackendError::message(BackendError::invalidReplyText());
-    co_return *picture;
+    co_return Generated{*picture, images};
 }

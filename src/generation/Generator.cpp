@@ -108,9 +108,12 @@ QCoro::Task<Creation> Generator::run(GenerationRequest request)
     m_events.logGeneration(QStringLiteral("start"), mode, tmplId, std::nullopt);
 
     QByteArray picture;
+    QList<QByteArray> uploads;
     std::exception_ptr failure;
     try {
-        picture = co_await m_backend.generate(request);
+        Backend::Generated generated = co_await m_backend.generateKeepingUploads(request);
+        picture = std::move(generated.picture);
+        uploads = std::move(generated.uploads);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -125,7 +128,10 @@ QCoro::Task<Creation> Generator::run(GenerationRequest request)
     // Re-encoding a large JPEG as PNG takes a third of a second: done on a worker, so the
     // screens keep moving, and the store gets PNG it writes as is.
     picture = co_await QtConcurrent::run(&GalleryStore::pictureData, picture);
-    const Creation creation = m_gallery.add(picture, resultTitle(request));
+    const QString title = resultTitle(request);
+    const QByteArray source = keepsSourcePhoto(request) && !uploads.isEmpty() ? uploads.first() : QByteArray();
+    const Creation creation
+        = m_gallery.add(picture, title, recipe(request, title, QDateTime::currentDateTimeUtc()), source);
     if (!m_applicationState.isActive())
         postReadyNotification(creation);
     background.end();
@@ -208,6 +214,47 @@ QString Generator::resultTitle(const GenerationRequest &request)
     if (request.kind() == GenerationRequest::Kind::FaceSwap)
         return tr("Face Swap");
     return tr("Enhanced");
+}
+
+gallery::Recipe Generator::recipe(const GenerationRequest &request, const QString &title, const QDateTime &when)
+{
+    gallery::Recipe r;
+    r.title = title;
+    const QString version = QCoreApplication::applicationVersion();
+    r.software = version.isEmpty() ? QStringLiteral("Lumora") : QStringLiteral("Lumora ") + version;
+    r.created = when;
+    r.mode = request.mode();
+    if (const auto *t = request.as<GenerationRequest::TemplateCase>()) {
+        r.templateId = t->tmpl.id;
+        r.option = t->option.value_or(QString());
+        r.text = t->text;
+    } else if (const auto *t = request.as<GenerationRequest::TextToImageCase>()) {
+        r.prompt = t->prompt;
+        r.aspectRatio = t->aspectRatio;
+    } else if (const auto *t = request.as<GenerationRequest::RestyleCase>()) {
+        r.prompt = t->prompt;
+    }
+    // A human line for programs that show only the standard keywords.
+    QStringList parts;
+    for (const QString &part : {r.prompt, r.option, r.text}) {
+        if (!part.trimmed().isEmpty())
+            parts << part.trimmed();
+    }
+    r.description = parts.isEmpty() ? title : parts.join(QStringLiteral(" · "));
+    return r;
+}
+
+bool Generator::keepsSourcePhoto(const GenerationRequest &request)
+{
+    switch (request.kind()) {
+    case GenerationRequest::Kind::Restyle:
+    case GenerationRequest::Kind::Enhance:
+        return true;
+    case GenerationRequest::Kind::Template:
+        return request.pictures().size() == 1;
+    default:
+        return false;
+    }
 }
 
 QString Generator::analyticsErrorText(const std::exception_ptr &error)

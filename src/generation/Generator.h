@@ -4,6 +4,7 @@
 // has left the application meanwhile. Main thread only.
 #include "Creation.h"
 #include "GenerationRequest.h"
+#include "Recipe.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -54,6 +55,10 @@ public:
     static std::optional<QString> templateId(const GenerationRequest &request);
     // The new creation's title (the template's localized title, the prompt, or a fixed text).
     static QString resultTitle(const GenerationRequest &request);
+    // What is written into the creation's picture about how it was made.
+    static gallery::Recipe recipe(const GenerationRequest &request, const QString &title, const QDateTime &when);
+    // Whether the creation is made from one photo, which is then kept for comparison.
+    static bool keepsSourcePhoto(const GenerationRequest &request);
     // The error as analytics reports it (before the 90-character cut): a BackendError as its
     // case name, with the carried text for `message` ("message(\"...\")"); other errors by
     // their description.
