@@ -9,8 +9,29 @@ Item {
     id: page
     property var creation
     readonly property alias model: result
+    readonly property alias viewer: viewer
+    readonly property alias infoSheet: info
     property bool showShare: false
     property bool confirmDelete: false
+    property bool comparing: false
+    // From the file's header: the picture's shape before it is decoded.
+    readonly property size pictureSize: result.current ? GalleryStore.pictureSize(result.current) : Qt.size(0, 0)
+    readonly property url sourceUrl: result.current ? GalleryStore.sourceURL(result.current) : ""
+
+    function openViewer() {
+        const all = GalleryStore.creations
+        let at = -1
+        for (let i = 0; i < all.length; ++i) {
+            if (all[i].id === result.current.id) {
+                at = i
+                break
+            }
+        }
+        if (at >= 0)
+            viewer.show(viewer.listOf(all), at)
+        else
+            viewer.show(viewer.listOf([result.current]), 0)
+    }
 
     ResultModel {
         id: result
@@ -86,15 +107,67 @@ Item {
             width: scroller.width - 32
             spacing: 20
 
-            PhotoSlotPicture {
-                objectName: "resultPicture"
+            Item {
+                id: pictureArea
+                objectName: "resultPictureArea"
                 width: parent.width
-                // Fitted to the width with its aspect ratio kept; nothing when the file cannot be read.
-                height: hasImage ? width * imageSize.height / imageSize.width : 0
-                visible: hasImage
-                image: result.picture
-                fillMode: PhotoSlotPicture.Fit
-                radius: 20
+                // The picture's shape comes from its file's header, before anything is decoded,
+                // so nothing moves when the picture arrives; nothing when the file is unreadable.
+                readonly property size shape: picture.hasImage ? picture.imageSize : page.pictureSize
+                height: shape.width > 0 && shape.height > 0 ? width * shape.height / shape.width : 0
+                visible: height > 0
+
+                Rectangle {
+                    anchors.fill: parent
+                    radius: 20
+                    color: Theme.surface
+                    visible: !picture.hasImage
+                }
+                PhotoSlotPicture {
+                    id: picture
+                    objectName: "resultPicture"
+                    anchors.fill: parent
+                    visible: hasImage && !page.comparing
+                    image: result.picture
+                    fillMode: PhotoSlotPicture.Fit
+                    radius: 20
+                    Accessible.role: Accessible.Button
+                    Accessible.name: Theme.tr("Open full screen")
+                    Accessible.onPressAction: page.openViewer()
+                    TapHandler {
+                        objectName: "pictureTap"
+                        onTapped: page.openViewer()
+                    }
+                }
+                BeforeAfterView {
+                    objectName: "resultComparison"
+                    anchors.fill: parent
+                    visible: page.comparing
+                    afterUrl: page.comparing ? GalleryStore.fileURL(result.current) : ""
+                    beforeUrl: page.comparing ? page.sourceUrl : ""
+                    shown: page.comparing
+                    radius: 20
+                }
+                Row {
+                    anchors.top: parent.top
+                    anchors.right: parent.right
+                    anchors.margins: 10
+                    spacing: 8
+                    ViewerButton {
+                        objectName: "compareButton"
+                        visible: page.sourceUrl != ""
+                        symbol: "circle.lefthalf.filled"
+                        title: QT_TRANSLATE_NOOP("Lumora", "Compare with the original")
+                        checked: page.comparing
+                        onClicked: page.comparing = !page.comparing
+                    }
+                    ViewerButton {
+                        objectName: "infoButton"
+                        symbol: "info.circle"
+                        title: QT_TRANSLATE_NOOP("Lumora", "How it was made")
+                        onClicked: info.show(result.current)
+                    }
+                }
             }
 
             Row {
@@ -133,6 +206,20 @@ Item {
                 }
             }
         }
+    }
+
+    ViewerView {
+        id: viewer
+        objectName: "viewer"
+        onDetailsRequested: creation => {
+            // This screen already shows that one; another gets its own result screen.
+            if (creation && creation.id !== result.current.id && page.StackView.view)
+                page.StackView.view.push(Qt.resolvedUrl("ResultView.qml"), { creation: creation })
+        }
+    }
+    RecipeSheet {
+        id: info
+        objectName: "infoSheet"
     }
 
     GeneratingOverlay {

@@ -3,6 +3,8 @@
 #include "Backend.h"
 #include "BackendConfig.h"
 #include "DeviceIdentifier.h"
+#include "InAppBrowser.h"
+#include "Localization.h"
 #include "LumoraApp.h"
 #include "platform/Preferences.h"
 
@@ -49,6 +51,10 @@ SettingsModel::SettingsModel(QObject *parent)
     : QObject(parent)
     , m_legal(readLegalPages(legalPagesFile(), backendBase()))
 {
+    // The pages answer in the app's language, which may differ from the system's.
+    const QString language = catalog::languageCode();
+    for (QUrl *url : {&m_legal.termsOfUse, &m_legal.privacyPolicy, &m_legal.eula})
+        *url = InAppBrowser::withLanguage(*url, language);
     // The same identifier every generation carries.
     if (LumoraApp *app = LumoraApp::instance())
         m_supportIdentifier = app->backend().deviceIdentifier();
