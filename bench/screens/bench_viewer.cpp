@@ -11,6 +11,7 @@
 #include "SharedObjects.h"
 #include "platform/Preferences.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>

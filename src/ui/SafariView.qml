@@ -15,8 +15,6 @@ T.Popup {
     readonly property bool handedToSystem: opened && !usesWebView
     readonly property string pageTitle: pageLoader.item && pageLoader.item.title ? pageLoader.item.title : ""
 
-    signal closed()
-
     function present(page) {
         url = page
         site = page
@@ -35,10 +33,8 @@ T.Popup {
     width: parent ? parent.width : 0
     height: parent ? parent.height - y : 0
     padding: 0
-    onClosed: {
-        url = ""
-        view.closed()
-    }
+    // Popup's own `closed` tells the owner.
+    onClosed: url = ""
     T.Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.45) }
 
     enter: Transition {

@@ -46,7 +46,7 @@ TestCase {
             // Its own close control closes it and clears the page.
             const close = findChild(browser, "browserClose")
             close.Accessible.pressAction()
-            tryCompare(browser, "url", "")
+            tryVerify(() => String(browser.url) === "")
         } else {
             compare(String(browser.url), "")
         }

@@ -89,7 +89,8 @@ Item {
         visible: comparison.usesFiles
         anchors.fill: parent
         asynchronous: true
-        source: comparison.afterUrl
+        // Only once laid out: a zero size would ask for the whole picture.
+        source: width > 0 && height > 0 ? comparison.afterUrl : ""
         sourceSize: Qt.size(width * Screen.devicePixelRatio, height * Screen.devicePixelRatio)
         fillMode: Image.PreserveAspectFit
     }
@@ -110,7 +111,7 @@ Item {
             width: comparison.width
             height: comparison.height
             asynchronous: true
-            source: comparison.beforeUrl
+            source: width > 0 && height > 0 ? comparison.beforeUrl : ""
             sourceSize: Qt.size(width * Screen.devicePixelRatio, height * Screen.devicePixelRatio)
             fillMode: Image.PreserveAspectFit
         }

@@ -56,7 +56,7 @@ qreal ViewerModel::maxScale() const
 
 QSizeF ViewerModel::shownDecodeSize() const
 {
-    if (m_image.isEmpty())
+    if (m_image.isEmpty() || m_view.isEmpty())
         return {};
     // Never above the picture's own pixels: a small picture is decoded whole.
     const qreal scale = std::min(1.0, fitScale() * m_dpr);

@@ -19,7 +19,7 @@ class ViewerModel : public QObject {
     Q_PROPERTY(qreal fitScale READ fitScale NOTIFY geometryChanged)
     Q_PROPERTY(qreal pixelScale READ pixelScale NOTIFY geometryChanged)
     Q_PROPERTY(qreal maxScale READ maxScale NOTIFY geometryChanged)
-    // The pixel size to decode the fitted picture at.
+    // The pixel size to decode the fitted picture at; empty until both sizes are known.
     Q_PROPERTY(QSizeF shownDecodeSize READ shownDecodeSize NOTIFY geometryChanged)
 
 public:

@@ -10,20 +10,20 @@ Item {
     property url fileUrl
     // Picture pixels, from the file's header.
     property size imageSize
-    property real zoom: rules.fitScale
-    property point offset: rules.clampOffset(zoom, Qt.point(0, 0))
-    readonly property alias rules: rules
+    property real zoom: pageRules.fitScale
+    property point offset: pageRules.clampOffset(zoom, Qt.point(0, 0))
+    readonly property alias rules: pageRules
     readonly property bool ready: fitted.status === Image.Ready
     readonly property bool failed: fitted.status === Image.Error || (creation !== null && fileUrl == "")
     readonly property bool showsFullResolution: full.status === Image.Ready
 
     function resetZoom() {
-        zoom = rules.fitScale
-        offset = rules.clampOffset(zoom, Qt.point(0, 0))
+        zoom = pageRules.fitScale
+        offset = pageRules.clampOffset(zoom, Qt.point(0, 0))
     }
 
     ViewerModel {
-        id: rules
+        id: pageRules
         viewSize: Qt.size(page.width, page.height)
         imageSize: page.imageSize
         devicePixelRatio: Screen.devicePixelRatio
@@ -38,8 +38,10 @@ Item {
         width: page.imageSize.width * page.zoom
         height: page.imageSize.height * page.zoom
         asynchronous: true
-        source: page.fileUrl
-        sourceSize: rules.shownDecodeSize
+        // Only once the page is laid out and the picture's size known: an empty size would ask
+        // for the whole picture.
+        source: pageRules.shownDecodeSize.width > 0 ? page.fileUrl : ""
+        sourceSize: pageRules.shownDecodeSize
         smooth: true
         fillMode: Image.Stretch
         Accessible.role: Accessible.Graphic
@@ -55,7 +57,7 @@ Item {
         visible: status === Image.Ready
         asynchronous: true
         // Asked for only once zoomed beyond the fitted decode, dropped again at fit.
-        source: rules.needsFullResolution(page.zoom) ? page.fileUrl : ""
+        source: pageRules.needsFullResolution(page.zoom) ? page.fileUrl : ""
         cache: false
         smooth: true
     }
