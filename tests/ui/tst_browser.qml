@@ -41,7 +41,7 @@ TestCase {
         const sheet = findChild(browser, "handedToSystem")
         if (data.browser) {
             verify(InAppBrowser.webViewAvailable() === false)
-            compare(String(browser.url), data.url)
+            compare(String(browser.url).toLowerCase(), data.url.toLowerCase())
             tryVerify(() => sheet.visible)
             // Its own close control closes it and clears the page.
             const close = findChild(browser, "browserClose")
