@@ -9,6 +9,7 @@
 #include "GalleryStore.h"
 #include "GenerationRequest.h"
 #include "Generator.h"
+#include "Localization.h"
 #include "LumoraApp.h"
 #include "PhotoSlotLoader.h"
 #include "PreferenceValue.h"
@@ -21,6 +22,7 @@
 #include <QCoroTask>
 #include <QFile>
 #include <QQmlEngine>
+#include <QTranslator>
 
 namespace {
 
@@ -111,9 +113,28 @@ LumoraApp &app()
     return *LumoraApp::instance();
 }
 
+// A state whose name ends in "-de" is shot in German.
+void setLanguage(const QString &state)
+{
+    static QTranslator *german = nullptr;
+    if (german) {
+        QCoreApplication::removeTranslator(german);
+        delete german;
+        german = nullptr;
+    }
+    const bool wantGerman = state.endsWith(QLatin1String("-de"));
+    catalog::setLanguageCodeOverride(wantGerman ? std::optional<QString>(QStringLiteral("de")) : std::nullopt);
+    if (wantGerman) {
+        german = new QTranslator(qApp);
+        if (german->load(QStringLiteral("lumora_de"), QStringLiteral(":/i18n")))
+            QCoreApplication::installTranslator(german);
+    }
+}
+
 void prepare(QQmlEngine &, const QString &state)
 {
     LumoraApp &lumora = app();
+    setLanguage(state);
     platform::Preferences::standard().setValue(QStringLiteral("didOnboard"), true);
     PreferenceValue::reloadAll();
 

@@ -144,12 +144,11 @@ struct Stage {
     QObject *page() const { return viewer->property("currentPage").value<QObject *>(); }
     bool pageReady(int offset) const
     {
-        const int wanted = viewer->property("index").toInt() + offset;
-        for (QQuickItem *item : root->window()->contentItem()->findChildren<QQuickItem *>()) {
-            if (item->property("pageIndex").isValid() && item->property("pageIndex").toInt() == wanted)
-                return item->property("ready").toBool();
-        }
-        return false;
+        QVariant page;
+        QMetaObject::invokeMethod(viewer, "pageFor", Q_RETURN_ARG(QVariant, page),
+                                  Q_ARG(QVariant, viewer->property("index").toInt() + offset));
+        auto *item = page.value<QObject *>();
+        return item && item->property("ready").toBool();
     }
     void close()
     {

@@ -149,7 +149,8 @@ Item {
                     radius: 20
                 }
                 Row {
-                    anchors.top: parent.top
+                    // Bottom corner: the comparison's labels sit along the top edge.
+                    anchors.bottom: parent.bottom
                     anchors.right: parent.right
                     anchors.margins: 10
                     spacing: 8

@@ -547,8 +547,8 @@ TestCase {
                 last = home.sections[i].category
         }
         verify(home.sections[0].category !== last)
-        for (const chosen of model.interests.slice())
-            model.toggleInterest(chosen)
+        while (model.interests.length > 0)
+            model.toggleInterest(model.interests[0])
         tapNamed(findChild(editor.contentItem, "interestsPage"), "interest_" + last)
         compare(model.interests, [last])
         const reports = Rig.onboardingReports().length
