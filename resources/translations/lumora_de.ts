@@ -617,7 +617,7 @@
     </message>
     <message>
         <source>Include the prompt in saved pictures</source>
-        <translation>Prompt in gespeicherten Bildern mitspeichern</translation>
+        <translation>Prompt mitspeichern</translation>
     </message>
 </context>
 <context>

@@ -94,9 +94,10 @@ T.Popup {
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.bottom: parent.bottom
-            // Loaded on first use only: the web engine is large.
+            // Loaded on first use only: the web engine is large. Synchronously: the web engine
+            // starts when its module loads, which must happen on the GUI thread.
             active: view.url != "" && InAppBrowser.webViewAvailable()
-            asynchronous: true
+            asynchronous: false
             source: active ? "WebPage.qml" : ""
             onLoaded: {
                 item.site = Qt.binding(() => view.site)

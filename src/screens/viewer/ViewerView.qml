@@ -16,6 +16,8 @@ T.Popup {
     readonly property var current: creationAt(index)
     readonly property var currentPage: pageFor(index)
     readonly property bool zoomed: currentPage !== null && currentPage.rules.isZoomed(currentPage.zoom)
+    // The neighbours are decoded once the shown picture is: on opening they would compete with it.
+    readonly property bool currentReady: currentPage !== null && (currentPage.ready || currentPage.failed)
     readonly property url sourceUrl: current !== null ? GalleryStore.sourceURL(current) : ""
     property bool comparing: false
     // Sideways (swipe) and downward (close) travel of the drag in progress, in points.
@@ -128,7 +130,8 @@ T.Popup {
                 height: stage.height
                 x: (pageIndex - viewer.index) * stage.width + viewer.slide
                 y: pageIndex === viewer.index ? viewer.drop : 0
-                creation: inRange && viewer.visible ? viewer.creationAt(pageIndex) : null
+                creation: inRange && viewer.visible && (pageIndex === viewer.index || viewer.currentReady)
+                          ? viewer.creationAt(pageIndex) : null
                 fileUrl: creation !== null ? GalleryStore.fileURL(creation) : ""
                 imageSize: creation !== null ? GalleryStore.pictureSize(creation) : Qt.size(0, 0)
             }
