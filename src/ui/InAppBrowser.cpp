@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QUrlQuery>
+#include <unistd.h>
 
 bool InAppBrowser::isSameSite(const QUrl &page, const QUrl &site)
 {
@@ -32,6 +33,10 @@ bool InAppBrowser::webViewAvailable()
 {
     const QString platform = QGuiApplication::platformName();
     if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+        return false;
+    // The web engine ends the whole process when started as root with its sandbox on; only
+    // whoever runs it so and has turned the sandbox off explicitly gets the web view.
+    if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
         return false;
     return QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::QmlImportsPath) + QStringLiteral("/QtWebView/qmldir"));
 }

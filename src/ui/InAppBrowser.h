@@ -27,6 +27,7 @@ public:
     // which answer in that language rather than the system's.
     Q_INVOKABLE static QUrl withLanguage(const QUrl &url, const QString &language);
     // True when the web view module is installed and the platform has a screen to show it on
-    // (a headless platform has none). Checked without loading the web engine.
+    // (a headless platform has none), and the web engine can start (not as root with its
+    // sandbox on). Checked without loading the web engine.
     Q_INVOKABLE static bool webViewAvailable();
 };
