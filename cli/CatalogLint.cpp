@@ -120,7 +120,7 @@ int lint(const QStringList &args)
         QString error;
         std::optional<Template> decoded;
         if (element.isObject())
-            decoded = Template::fromJsonAt(catalog::convertTemplateKeys(element.toObject()), options.now, &error);
+            decoded = catalog::decodeTemplate(element.toObject(), options.now, &error, catalog::KeyStyle::AlsoSnakeCase);
         else
             error = QStringLiteral("expected a template object, found ") + catalog::jsonTypeName(element);
         if (decoded) {

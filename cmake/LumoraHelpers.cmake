@@ -31,3 +31,16 @@ function(lumora_add_test name)
     LABELS "${T_LABELS}"
     TIMEOUT 300)
 endfunction()
+
+# lumora_add_engine_test(TEST ENGINE): TEST's executable again as TEST_ENGINE, its servers on that database
+# engine (LUMORA_TEST_ENGINE, see tests/common/TestDatabase.h). Reported as skipped when the engine
+# cannot run on the machine.
+function(lumora_add_engine_test name engine)
+  set(_test "${name}_${engine}")
+  add_test(NAME ${_test} COMMAND ${name})
+  get_test_property(${name} ENVIRONMENT _env)
+  set_tests_properties(${_test} PROPERTIES
+    ENVIRONMENT "${_env};LUMORA_TEST_ENGINE=${engine}"
+    SKIP_REGULAR_EXPRESSION "PostgreSQL unavailable"
+    TIMEOUT 300)
+endfunction()

@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QStandardPaths>
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <map>
@@ -37,7 +38,13 @@ Commands:
 Every command takes --data DIR: the data directory (default: $LUMORA_SERVER_DATA, else
 ~/.local/share/lumora-server). It holds lumora.db, media/, and the secret files jwt-secret,
 admin-token and attest-debug-token (mode 0600; created at first start unless given by
-LUMORA_JWT_SECRET, LUMORA_ADMIN_TOKEN, LUMORA_ATTEST_DEBUG_TOKEN).
+LUMORA_JWT_SECRET, LUMORA_ADMIN_TOKEN, LUMORA_ATTEST_DEBUG_TOKEN, or read from the files named by
+LUMORA_JWT_SECRET_FILE, LUMORA_ADMIN_TOKEN_FILE, LUMORA_ATTEST_DEBUG_TOKEN_FILE).
+
+Every command also takes
+  --database URL        where the state lives: "sqlite" (default: DIR/lumora.db) or a PostgreSQL URL
+                        (postgresql://USER@HOST/DB, env LUMORA_DATABASE) shared by many instances
+  --media DIR           the media folder (default DATA/media, env LUMORA_MEDIA_DIR); shared by instances
 )";
 
 const std::map<std::string, const char *> kCommandHelp = {
@@ -53,7 +60,11 @@ const std::map<std::string, const char *> kCommandHelp = {
   --enforce-attestation   callables need a valid X-Firebase-AppCheck token (env LUMORA_ENFORCE_ATTESTATION=1);
                           the debug exchange then accepts only the configured debug token
   --max-body BYTES        largest request body (default 25165824); larger bodies get 413
-  --threads N             worker threads (default 32); each open connection or event stream holds one
+  --threads N             worker threads (default 32); each open connection or event stream holds one.
+                          Raised when needed to hold every computing and waiting generation plus 16
+  --generation-workers N  "generate" calls computing at once (default: the number of cores)
+  --generation-queue N    calls waiting for a worker, first come first served (default 64); beyond
+                          them "generate" answers RESOURCE_EXHAUSTED "The server is busy." at once
   --seed BUNDLE.json      seed this bundle before serving
   --verbose               log each request's method, path and status to stderr
 
@@ -148,7 +159,8 @@ Args parseArgs(int argc, char **argv)
 void allowOnly(const Args &args, std::initializer_list<const char *> names)
 {
     for (const auto &[key, value] : args.options) {
-        bool known = key == QLatin1String("--help") || key == QLatin1String("--data");
+        bool known = key == QLatin1String("--help") || key == QLatin1String("--data")
+                     || key == QLatin1String("--database") || key == QLatin1String("--media");
         for (const char *n : names)
             known = known || key == QLatin1String(n);
         if (!known)
@@ -177,6 +189,21 @@ QString dataDir(const Args &args)
     return QDir(dir).absolutePath();
 }
 
+std::unique_ptr<store::Store> openStore(const Args &args)
+{
+    store::Options o;
+    o.dataDir = dataDir(args);
+    o.database = store::Store::databaseFromEnvironment(args.value("--database"));
+    o.mediaDir = args.value("--media", qEnvironmentVariable("LUMORA_MEDIA_DIR"));
+    if (!o.mediaDir.isEmpty())
+        o.mediaDir = QDir(o.mediaDir).absolutePath();
+    if (!o.database.isEmpty() && o.database != QLatin1String("sqlite") && !store::Store::isPostgres(o.database))
+        usageError("--database takes \"sqlite\" or a postgresql:// URL");
+    if (store::Store::isPostgres(o.database) && !QDir().mkpath(o.dataDir))
+        usageError("cannot create the data directory " + o.dataDir.toStdString());
+    return store::Store::open(o);
+}
+
 QString project(const Args &args)
 {
     return args.value("--project", qEnvironmentVariable("LUMORA_PROJECT", QStringLiteral("lumora-local")));
@@ -191,7 +218,7 @@ void printSeed(const bundle::SeedResult &r)
 int serve(const Args &args)
 {
     allowOnly(args, {"--host", "--port", "--project", "--region", "--daily-quota", "--enforce-attestation",
-                     "--max-body", "--threads", "--verbose", "--seed"});
+                     "--max-body", "--threads", "--generation-workers", "--generation-queue", "--verbose", "--seed"});
     Settings s;
     s.dataDir = dataDir(args);
     s.host = args.value("--host", s.host);
@@ -211,16 +238,23 @@ int serve(const Args &args)
     s.analyticsSecret = qgetenv("LUMORA_ANALYTICS_SECRET");
     s.maxBodyBytes = intOption(args, "--max-body", int(s.maxBodyBytes), 1024, 512 * 1024 * 1024);
     s.threads = intOption(args, "--threads", s.threads, 4, 1024);
+    s.generationWorkers = intOption(args, "--generation-workers", std::max(1, int(std::thread::hardware_concurrency())), 1, 256);
+    s.generationQueue = intOption(args, "--generation-queue", s.generationQueue, 0, 1024);
+    // A waiting generation holds its request thread: reads and event streams keep threads of their own.
+    s.threads = std::max(s.threads, s.generationWorkers + s.generationQueue + 16);
     s.verbose = args.has("--verbose");
     if (s.project.isEmpty() || s.project.contains(QLatin1Char('/')) || s.region.isEmpty() || s.region.contains(QLatin1Char('/')))
         usageError("--project and --region must be plain names");
 
-    store::Store store(s.dataDir);
+    auto storePtr = openStore(args);
+    store::Store &store = *storePtr;
     if (args.has("--seed"))
         printSeed(bundle::seed(store, args.value("--seed"), s.project, false));
     Secrets secrets = Secrets::load(s.dataDir);
     Context ctx(s, std::move(secrets), store);
     registerFunctions(ctx);
+    // Messages sent through other instances wake this one's streams at once.
+    store.watchPushMessages([&ctx] { ctx.push.notify(); });
 
     // SIGINT/SIGTERM are taken by one thread with sigwait; every other thread inherits the block.
     sigset_t stopSignals;
@@ -241,8 +275,8 @@ int serve(const Args &args)
     std::fflush(stdout);
     if (s.host != QLatin1String("127.0.0.1") && s.host != QLatin1String("localhost") && s.host != QLatin1String("::1"))
         std::fprintf(stderr, "lumora-server: bound to %s: reachable from other machines\n", qPrintable(s.host));
-    std::fprintf(stderr, "lumora-server: data in %s, project %s, daily quota %d%s\n", qPrintable(s.dataDir),
-                 qPrintable(s.project), s.dailyQuota, s.enforceAttestation ? ", attestation enforced" : "");
+    std::fprintf(stderr, "lumora-server: data in %s (%s), media in %s, project %s, daily quota %d%s\n",
+                 qPrintable(s.dataDir), qPrintable(store.engine()), qPrintable(store.mediaDir()), qPrintable(s.project), s.dailyQuota, s.enforceAttestation ? ", attestation enforced" : "");
 
     std::thread waiter([&server, stopSignals] {
         int received = 0;
@@ -254,6 +288,7 @@ int serve(const Args &args)
     });
     waiter.detach();
     const bool ok = server.run();
+    storePtr.reset(); // stops the store's own threads while the context they call is still alive
     return ok ? 0 : 1;
 }
 
@@ -262,7 +297,8 @@ int seedCommand(const Args &args)
     allowOnly(args, {"--project", "--prune"});
     if (args.positional.size() != 1)
         usageError("seed takes one bundle file");
-    store::Store store(dataDir(args));
+    const auto storePtr = openStore(args);
+    store::Store &store = *storePtr;
     printSeed(bundle::seed(store, args.positional.front(), project(args), args.has("--prune")));
     return 0;
 }
@@ -270,7 +306,8 @@ int seedCommand(const Args &args)
 int exportCommand(const Args &args)
 {
     allowOnly(args, {"--out"});
-    store::Store store(dataDir(args));
+    const auto storePtr = openStore(args);
+    store::Store &store = *storePtr;
     const QString out = args.value("--out");
     const QString mediaOut = out.isEmpty() ? QString() : QFileInfo(out).absoluteDir().absoluteFilePath(QStringLiteral("media"));
     const QByteArray json = QJsonDocument(bundle::exportBundle(store, mediaOut)).toJson(QJsonDocument::Indented);
@@ -290,7 +327,8 @@ int exportCommand(const Args &args)
 int analyticsCommand(const Args &args)
 {
     allowOnly(args, {"--by", "--json"});
-    store::Store store(dataDir(args));
+    const auto storePtr = openStore(args);
+    store::Store &store = *storePtr;
     const bool json = args.has("--json");
     QJsonArray rows;
     if (args.has("--by")) {
@@ -346,7 +384,8 @@ int pushCommand(const Args &args)
                                             &reason);
     if (!message)
         usageError(reason.toStdString());
-    store::Store store(dataDir(args));
+    const auto storePtr = openStore(args);
+    store::Store &store = *storePtr;
     const qint64 id = push::send(store, *message);
     std::printf("push message %lld stored for topic %s\n", static_cast<long long>(id), qPrintable(message->topic));
     return 0;
@@ -355,7 +394,8 @@ int pushCommand(const Args &args)
 int generationsCommand(const Args &args)
 {
     allowOnly(args, {"--uid", "--limit", "--json"});
-    store::Store store(dataDir(args));
+    const auto storePtr = openStore(args);
+    store::Store &store = *storePtr;
     const auto rows = store.generations(args.value("--uid"), intOption(args, "--limit", 50, 1, 100000));
     if (args.has("--json")) {
         QJsonArray out;

@@ -20,7 +20,9 @@
 
 #include <QCoreApplication>
 #include <QCoroTask>
+#include <QDir>
 #include <QFile>
+#include <QTranslator>
 #include <QQmlEngine>
 #include <QTranslator>
 
@@ -52,6 +54,14 @@ public:
             return {};
         t->id = QStringLiteral("withdrawn-") + id;
         return QVariant::fromValue(*t);
+    }
+    // Folders for the photo picker: the demo covers, and one without pictures.
+    Q_INVOKABLE QString mediaFolder() const { return kMedia; }
+    Q_INVOKABLE QString emptyFolder() const
+    {
+        const QString folder = QDir::temp().filePath(QStringLiteral("lumora-tour-no-pictures"));
+        QDir().mkpath(folder);
+        return folder;
     }
     // Files a picture in the gallery as a finished run would.
     Q_INVOKABLE QVariant addCreation(const QString &name, const QString &title, bool favorite) const
@@ -133,8 +143,8 @@ void setLanguage(const QString &state)
 
 void prepare(QQmlEngine &, const QString &state)
 {
-    LumoraApp &lumora = app();
     setLanguage(state);
+    LumoraApp &lumora = app();
     platform::Preferences::standard().setValue(QStringLiteral("didOnboard"), true);
     PreferenceValue::reloadAll();
 

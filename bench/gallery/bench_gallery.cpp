@@ -1,12 +1,15 @@
 // Gallery store hot paths on a gallery of 10,000 creations, each beside the raw
 // QJsonDocument parse of the same index:
-//   Load         construction: read + decode "index.json", a file check per creation
-//   RawParse     QJsonDocument::fromJson of the same bytes (the reference)
+//   Load         construction: read + decode "index.json", the file checks from one folder listing
+//   RawParse     read + QJsonDocument::fromJson of the same bytes  } the floor is their sum
+//   ReadDir      one bare POSIX readdir pass over the folder         }
 //   Decode       gallery::decodeIndex alone (no file checks)
-//   StatEach     the file checks alone
-//   ListFolder   one listing of the folder instead (slower here: Qt stats every entry)
+//   Listing      gallery::FolderListing::read alone (the file checks' listing)
+//   StatEach     a stat per creation instead (what the file checks cost before)
+//   ListFolder   QDir::entryList of the folder (slower: Qt stats every entry)
 //   Add/png      add() of a 2048x2048 PNG result: picture written as-is, index rewritten
 //   Add/jpeg     add() of the same picture as JPEG: decoded and re-encoded as PNG first
+#include "gallery/FolderListing.h"
 #include "gallery/GalleryIndex.h"
 #include "gallery/GalleryStore.h"
 #include "platform/Preferences.h"
@@ -20,6 +23,7 @@
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <dirent.h>
 #include <memory>
 
 namespace {
@@ -117,6 +121,27 @@ void Decode(benchmark::State &state)
         benchmark::DoNotOptimize(gallery::decodeIndex(f.index)->size());
 }
 
+void ReadDir(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    const QByteArray path = QFile::encodeName(f.gallery);
+    for (auto _ : state) {
+        DIR *dir = ::opendir(path.constData());
+        int entries = 0;
+        while (const dirent *entry = ::readdir(dir))
+            entries += entry->d_type == DT_REG;
+        ::closedir(dir);
+        benchmark::DoNotOptimize(entries);
+    }
+}
+
+void Listing(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(gallery::FolderListing::read(f.gallery).has_value());
+}
+
 void ListFolder(benchmark::State &state)
 {
     Fixture &f = fixture();
@@ -153,7 +178,9 @@ void Add(benchmark::State &state, bool jpeg)
 
 BENCHMARK(Load)->Unit(benchmark::kMillisecond);
 BENCHMARK(RawParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadDir)->Unit(benchmark::kMillisecond);
 BENCHMARK(Decode)->Unit(benchmark::kMillisecond);
+BENCHMARK(Listing)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListFolder)->Unit(benchmark::kMillisecond);
 BENCHMARK(StatEach)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Add, png, false)->Unit(benchmark::kMillisecond);

@@ -669,4 +669,63 @@
         <translation>Bilder (%1)</translation>
     </message>
 </context>
+<context>
+    <name>Lumora</name>
+    <message>
+        <source>Photo chosen</source>
+        <translation>Foto gewählt</translation>
+    </message>
+    <message>
+        <source>No photo</source>
+        <translation>Kein Foto</translation>
+    </message>
+    <message>
+        <source>Image</source>
+        <translation>Bild</translation>
+    </message>
+    <message>
+        <source>Take Photo</source>
+        <translation>Foto aufnehmen</translation>
+    </message>
+    <message>
+        <source>Before and after</source>
+        <translation>Vorher und nachher</translation>
+    </message>
+    <message>
+        <source>No pictures found</source>
+        <translation>Keine Bilder gefunden</translation>
+    </message>
+    <message>
+        <source>Pictures in your Pictures, Desktop and Downloads folders show up here. Browse to pick one from anywhere else.</source>
+        <translation>Bilder aus deinen Ordnern „Bilder“, „Schreibtisch“ und „Downloads“ erscheinen hier. Über „Durchsuchen…“ wählst du eines aus einem anderen Ordner.</translation>
+    </message>
+    <message>
+        <source>Browse…</source>
+        <translation>Durchsuchen…</translation>
+    </message>
+    <message>
+        <source>There is no picture on the clipboard.</source>
+        <translation>In der Zwischenablage ist kein Bild.</translation>
+    </message>
+    <message>
+        <source>That file is not a picture Lumora can open. Pick a JPEG, PNG or another picture file.</source>
+        <translation>Diese Datei ist kein Bild, das Lumora öffnen kann. Wähle eine JPEG-, PNG- oder andere Bilddatei.</translation>
+    </message>
+    <message>
+        <source>The file browser is not available on this device.</source>
+        <translation>Die Dateiauswahl ist auf diesem Gerät nicht verfügbar.</translation>
+    </message>
+    <message>
+        <source>The camera is not available on this device.</source>
+        <translation>Die Kamera ist auf diesem Gerät nicht verfügbar.</translation>
+    </message>
+    <message>
+        <source>Couldn't add the photo</source>
+        <translation>Foto konnte nicht hinzugefügt werden</translation>
+    </message>
+    <message>
+        <source>Saving is not available on this device</source>
+        <translation>Speichern ist auf diesem Gerät nicht verfügbar</translation>
+    </message>
+</context>
 </TS>

@@ -285,6 +285,7 @@ SeedResult seed(store::Store &store, const QString &bundlePath, const QString &p
     SeedResult result;
     const qint64 now = store::nowMicros();
     store.write([&](store::Store::Writer &writer) {
+        result = SeedResult(); // a retried transaction counts from scratch
         std::set<std::pair<QString, QString>> present;
         for (const Entry &e : entries) {
             present.emplace(e.location.parent, e.location.id);
@@ -299,8 +300,7 @@ SeedResult seed(store::Store &store, const QString &bundlePath, const QString &p
         }
         if (prune) {
             for (const QString &collection : collections) {
-                // Reading through the writer's transaction is not needed: the write lock is held.
-                for (const auto &d : store.documents(collection, QString(), std::numeric_limits<int>::max())) {
+                for (const auto &d : writer.list(collection)) {
                     if (!present.count({d.parent, d.id})) {
                         writer.remove(d.parent, d.id);
                         ++result.deleted;

@@ -23,6 +23,28 @@ QByteArray fromEnvironment(const char *name)
     return value;
 }
 
+// NAME_FILE names a file holding the secret (a mounted secret shared by every instance).
+QByteArray fromFileNamedIn(const char *name)
+{
+    const QString path = qEnvironmentVariable((std::string(name) + "_FILE").c_str()).trimmed();
+    if (path.isEmpty())
+        return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error(std::string(name) + "_FILE: cannot read " + path.toStdString());
+    const QByteArray value = file.readAll().trimmed();
+    if (value.size() < kMinSecretLength)
+        throw std::runtime_error(std::string(name) + "_FILE: " + path.toStdString() + " holds fewer than "
+                                 + std::to_string(kMinSecretLength) + " characters");
+    return value;
+}
+
+QByteArray configured(const char *name)
+{
+    const QByteArray value = fromEnvironment(name);
+    return value.isEmpty() ? fromFileNamedIn(name) : value;
+}
+
 } // namespace
 
 QByteArray loadOrCreateSecretFile(const QString &path)
@@ -63,13 +85,15 @@ QByteArray loadOrCreateSecretFile(const QString &path)
 Secrets Secrets::load(const QString &dataDir)
 {
     Secrets s;
-    s.jwtSecret = fromEnvironment("LUMORA_JWT_SECRET");
+    s.jwtSecret = configured("LUMORA_JWT_SECRET");
     if (s.jwtSecret.isEmpty())
         s.jwtSecret = loadOrCreateSecretFile(dataDir + QStringLiteral("/jwt-secret"));
-    s.adminToken = fromEnvironment("LUMORA_ADMIN_TOKEN");
+    s.adminToken = configured("LUMORA_ADMIN_TOKEN");
     if (s.adminToken.isEmpty())
         s.adminToken = loadOrCreateSecretFile(dataDir + QStringLiteral("/admin-token"));
     s.attestDebugToken = qgetenv("LUMORA_ATTEST_DEBUG_TOKEN").trimmed();
+    if (s.attestDebugToken.isEmpty())
+        s.attestDebugToken = fromFileNamedIn("LUMORA_ATTEST_DEBUG_TOKEN");
     if (s.attestDebugToken.isEmpty())
         s.attestDebugToken = loadOrCreateSecretFile(dataDir + QStringLiteral("/attest-debug-token"));
     return s;

@@ -3,6 +3,8 @@
 // parameters always bound, never spliced into SQL text.
 #include <QByteArray>
 #include <QString>
+
+#include "SqlError.h"
 #include <condition_variable>
 #include <map>
 #include <memory>
@@ -15,11 +17,6 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace sql {
-
-class Error : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 class Statement {
 public:

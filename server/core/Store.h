@@ -1,16 +1,21 @@
 #pragma once
-// lumora-server's one SQLite file (<data>/lumora.db, WAL): documents, anonymous users, analytics,
-// push subscriptions and messages, generation quota and history. Schema versioned by PRAGMA user_version
-// and migrated one step at a time.
-#include "Sqlite.h"
-
+// lumora-server's state behind one interface with two engines: an embedded SQLite file (the default,
+// <data>/lumora.db) and a shared PostgreSQL database for many instances (--database postgresql://…).
+// Every engine creates and migrates its own schema, binds every value as a parameter and throws
+// store::Error (sql::Error) when the database fails for good.
 #include <QJsonObject>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <tuple>
 #include <vector>
 
+#include "SqlError.h"
+
 namespace store {
+
+using Error = sql::Error;
 
 qint64 nowMicros();
 
@@ -43,67 +48,84 @@ struct Generation {
     qint64 outputBytes = 0;
 };
 
+struct Options {
+    QString dataDir;   // the SQLite file's folder, and the media folder's unless mediaDir is given
+    QString database;  // empty or "sqlite": <dataDir>/lumora.db; "postgresql://…" or "postgres://…": that database
+    QString mediaDir;  // empty: <dataDir>/media
+};
+
 class Store {
 public:
-    static constexpr int kSchemaVersion = 2;
+    virtual ~Store() = default;
 
-    // Opens (creating if needed) the store in dataDir and migrates it. Throws sql::Error.
-    explicit Store(const QString &dataDir);
+    // Opens the engine the options name, creating and migrating its schema. Throws Error.
+    static std::unique_ptr<Store> open(const Options &options);
+    // The database setting: --database, else LUMORA_DATABASE, else SQLite in the data folder.
+    static QString databaseFromEnvironment(const QString &option);
+    // Whether a database setting names PostgreSQL.
+    static bool isPostgres(const QString &database);
 
-    QString dataDir() const { return m_dataDir; }
-    QString mediaDir() const { return m_dataDir + QStringLiteral("/media"); }
-    int schemaVersion();
+    QString mediaDir() const { return m_mediaDir; }
+    virtual QString engine() const = 0; // "sqlite" or "postgresql"
+    virtual int schemaVersion() = 0;
+    // A cheap round trip to the database; false with *error when it cannot be reached.
+    virtual bool ping(QString *error) = 0;
 
     // Documents.
-    std::optional<StoredDocument> document(const QString &parent, const QString &id);
+    virtual std::optional<StoredDocument> document(const QString &parent, const QString &id) = 0;
     // Ordered by id, ids greater than afterId (all when empty), at most limit.
-    std::vector<StoredDocument> documents(const QString &parent, const QString &afterId, int limit);
-    std::vector<StoredDocument> allDocuments(); // ordered by parent, id
+    virtual std::vector<StoredDocument> documents(const QString &parent, const QString &afterId, int limit) = 0;
+    virtual std::vector<StoredDocument> allDocuments() = 0; // ordered by parent, id
 
+    // Reads and writes inside one transaction.
     class Writer {
     public:
-        explicit Writer(sql::Connection &c) : m_c(c) {}
-        std::optional<StoredDocument> get(const QString &parent, const QString &id);
-        void put(const StoredDocument &document);
-        void remove(const QString &parent, const QString &id);
-
-    private:
-        sql::Connection &m_c;
+        virtual ~Writer() = default;
+        virtual std::optional<StoredDocument> get(const QString &parent, const QString &id) = 0;
+        virtual std::vector<StoredDocument> list(const QString &parent) = 0; // ordered by id
+        virtual void put(const StoredDocument &document) = 0;
+        virtual void remove(const QString &parent, const QString &id) = 0;
     };
-    // Runs fn inside one write transaction; an exception from fn rolls everything back and propagates.
-    void write(const std::function<void(Writer &)> &fn);
+    // Runs fn inside one serializable write transaction; an exception from fn rolls everything back and
+    // propagates. fn may run more than once (a conflict with another instance retries the whole
+    // transaction), so it must start from scratch each time.
+    virtual void write(const std::function<void(Writer &)> &fn) = 0;
 
     // Anonymous users; refresh tokens are kept as SHA-256 hashes.
-    void createUser(const QString &uid, qint64 nowMs, const QByteArray &refreshHash);
-    std::optional<std::pair<qint64, qint64>> user(const QString &uid); // createdMs, lastLoginMs
-    std::optional<QString> uidForRefreshHash(const QByteArray &refreshHash);
-    void touchUser(const QString &uid, qint64 nowMs);
+    virtual void createUser(const QString &uid, qint64 nowMs, const QByteArray &refreshHash) = 0;
+    virtual std::optional<std::pair<qint64, qint64>> user(const QString &uid) = 0; // createdMs, lastLoginMs
+    virtual std::optional<QString> uidForRefreshHash(const QByteArray &refreshHash) = 0;
+    virtual void touchUser(const QString &uid, qint64 nowMs) = 0;
 
     // Analytics.
-    void addEvents(const std::vector<AnalyticsEvent> &events);
-    std::vector<std::pair<QString, qint64>> eventCounts();                       // name, count
-    std::vector<std::tuple<QString, QString, qint64>> eventCountsBy(const QString &param); // name, value, count
+    virtual void addEvents(const std::vector<AnalyticsEvent> &events) = 0;
+    virtual std::vector<std::pair<QString, qint64>> eventCounts() = 0; // name, count
+    virtual std::vector<std::tuple<QString, QString, qint64>> eventCountsBy(const QString &param) = 0; // name, value, count
 
-    // Push.
-    void subscribe(const QString &token, const QString &topic);
-    void unsubscribe(const QString &token, const QString &topic);
-    std::vector<QString> topicsOf(const QString &token);
-    qint64 addPushMessage(const QString &topic, const QByteArray &payload);
-    std::vector<PushMessage> pushMessagesAfter(qint64 afterId, int limit = 100);
-    qint64 lastPushMessageId();
+    // Push. Message ids grow in commit order, so a stream's cursor never skips a later-committed message.
+    virtual void subscribe(const QString &token, const QString &topic) = 0;
+    virtual void unsubscribe(const QString &token, const QString &topic) = 0;
+    virtual std::vector<QString> topicsOf(const QString &token) = 0;
+    virtual qint64 addPushMessage(const QString &topic, const QByteArray &payload) = 0;
+    virtual std::vector<PushMessage> pushMessagesAfter(qint64 afterId, int limit = 100) = 0;
+    virtual qint64 lastPushMessageId() = 0;
+    // Calls onMessage (on a thread of the store's) when another process stored a push message, for engines
+    // that can tell; streams also look every second, so engines that cannot simply never call it.
+    virtual void watchPushMessages(std::function<void()> onMessage) { (void)onMessage; }
 
-    // Generation quota (per user and UTC day) and history.
-    bool takeQuota(const QString &uid, const QString &day, int limit); // limit <= 0: unlimited
-    void refundQuota(const QString &uid, const QString &day);
-    qint64 quotaUsed(const QString &uid, const QString &day);
-    void addGeneration(const Generation &generation);
-    std::vector<Generation> generations(const QString &uid, int limit);
+    // Generation quota (per user and UTC day) and history. takeQuota is one conditional update: exact
+    // however many instances take units of the same user at once.
+    virtual bool takeQuota(const QString &uid, const QString &day, int limit) = 0; // limit <= 0: unlimited
+    virtual void refundQuota(const QString &uid, const QString &day) = 0;
+    virtual qint64 quotaUsed(const QString &uid, const QString &day) = 0;
+    virtual void addGeneration(const Generation &generation) = 0;
+    virtual std::vector<Generation> generations(const QString &uid, int limit) = 0;
+
+protected:
+    explicit Store(QString mediaDir) : m_mediaDir(std::move(mediaDir)) {}
 
 private:
-    void migrate();
-
-    QString m_dataDir;
-    sql::Pool m_pool;
+    QString m_mediaDir;
 };
 
 } // namespace store

@@ -152,7 +152,7 @@ cv::Mat paint(const QString &prompt, double aspectRatio)
     const float horizon = float(size.height * rng.uniform(0.52, 0.64));
 
     // Sky with a little large-scale unevenness.
-    const cv::Mat skyNoise = fractalNoise(size, float(300 * u), 3, seed ^ 1);
+    cv::Mat skyNoise = fractalNoise(size, float(300 * u), 3, seed ^ 1);
     for (int y = 0; y < size.height; ++y) {
         const float t = std::pow(ops::clamp01(float(y) / horizon), 1.4f);
         auto *row = canvas.ptr<cv::Vec3f>(y);
@@ -162,6 +162,8 @@ cv::Mat paint(const QString &prompt, double aspectRatio)
             row[x] = pal.skyTop + (pal.skyHorizon - pal.skyTop) * k;
         }
     }
+    // Each noise field lives only as long as its layer: several paintings run at once.
+    skyNoise.release();
 
     // The sun or moon with its glow.
     const cv::Point2f sunAt(float(size.width * rng.uniform(0.18, 0.82)), float(horizon * rng.uniform(0.25, 0.7)));
@@ -203,7 +205,7 @@ cv::Mat paint(const QString &prompt, double aspectRatio)
         }
     }
 
-    const cv::Mat texture = fractalNoise(size, float(40 * u), 3, seed ^ 3);
+    cv::Mat texture = fractalNoise(size, float(40 * u), 3, seed ^ 3);
     const cv::Vec3f haze = pal.skyHorizon;
     // Far and middle ranges fade into the haze.
     const auto far = ridge(size.width, rng, horizon - float(size.height * 0.05), float(size.height * rng.uniform(0.08, 0.16)), !dunes);
@@ -269,9 +271,11 @@ cv::Mat paint(const QString &prompt, double aspectRatio)
         fillBelow(canvas, near, mixColour(pal.near, pal.middle, 0.3f), pal.near, texture);
     }
 
+    texture.release();
+
     // Brushwork: short strokes in the local colour, laid along a slowly turning flow.
     cv::Mat painted = canvas.clone();
-    const cv::Mat flow = fractalNoise(size, float(260 * u), 2, seed ^ 4);
+    cv::Mat flow = fractalNoise(size, float(260 * u), 2, seed ^ 4);
     const int strokes = int((city ? 3000 : 9000) * u * u);
     for (int i = 0; i < strokes; ++i) {
         const int x = rng.below(size.width), y = rng.below(size.height);
@@ -282,6 +286,8 @@ cv::Mat paint(const QString &prompt, double aspectRatio)
         const cv::Point b(int(x + std::cos(angle) * len / 2), int(y + std::sin(angle) * len / 2));
         cv::line(painted, a, b, cv::Scalar(c[0], c[1], c[2]), std::max(2, int(rng.uniform(3, 7) * u)), cv::LINE_AA);
     }
+    canvas.release();
+    flow.release();
 
     // Small lights and details after the brushwork, so the strokes do not smear them away.
     if ((pal.night || space) && !city) {
@@ -334,6 +340,7 @@ cv::Mat paint(const QString &prompt, double aspectRatio)
     }
 
     cv::Mat out = toU8(painted);
+    painted.release();
     const Treatment t = chooseTreatment(prompt);
     // The strokes already are the brushwork: an oil finish only adds relief, and so does a prompt
     // without style words.

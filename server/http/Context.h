@@ -24,6 +24,8 @@ struct Settings {
     QByteArray analyticsSecret;       // empty: any api_secret is accepted
     qint64 maxBodyBytes = 24 * 1024 * 1024;
     int threads = 32;
+    int generationWorkers = 2;        // "generate" calls computing at once (serve: the cores)
+    int generationQueue = 64;         // calls waiting for a worker; the next is turned away as busy
     bool verbose = false;
 };
 

@@ -212,6 +212,8 @@ qint64 applyWrites(Context &ctx, const std::vector<WriteOp> &ops, std::vector<St
 {
     const qint64 commitTime = store::nowMicros();
     ctx.store.write([&](store::Store::Writer &writer) {
+        if (written)
+            written->clear(); // a retried transaction starts over
         for (const WriteOp &op : ops) {
             const auto existing = writer.get(op.location.parent, op.location.id);
             const QString name = docpath::fullName(ctx.settings.project, op.location.parent, op.location.id);

@@ -3,10 +3,12 @@
 #include "Http.h"
 #include "core/DocPath.h"
 #include "core/Jwt.h"
+#include "generate/Admission.h"
 
 #include <QDateTime>
 #include <QJsonDocument>
 #include <cstdio>
+#include <memory>
 
 namespace functions {
 
@@ -133,15 +135,24 @@ void registerFunctions(Context &ctx)
                            {QStringLiteral("attested"), call.attested},
                            {QStringLiteral("data"), data}};
     };
-    ctx.functions[QStringLiteral("generate")] = [&ctx](const CallContext &call, const QJsonValue &data) -> protocol::CallableResult {
+    auto admission = std::make_shared<generate::Admission>(ctx.settings.generationWorkers, ctx.settings.generationQueue);
+    ctx.functions[QStringLiteral("generate")] = [&ctx, admission](const CallContext &call, const QJsonValue &data) -> protocol::CallableResult {
         if (call.uid.isEmpty())
             return CallableError{StatusCode::Unauthenticated, QStringLiteral("Unauthenticated")};
 #ifdef LUMORA_HAVE_GENERATE
-        functions::StoreEnvironment env(ctx.store, ctx.settings.dailyQuota);
-        return generate::handleGenerate(env, call.uid, data);
+        // Turned away before anything is read or charged.
+        protocol::CallableResult result;
+        const bool admitted = admission->run([&] {
+            functions::StoreEnvironment env(ctx.store, ctx.settings.dailyQuota);
+            result = generate::handleGenerate(env, call.uid, data);
+        });
+        if (!admitted)
+            return CallableError{StatusCode::ResourceExhausted, QString::fromLatin1(generate::kBusyMessage)};
+        return result;
 #else
         Q_UNUSED(data);
         Q_UNUSED(ctx);
+        Q_UNUSED(admission);
         return CallableError{StatusCode::Unimplemented, QStringLiteral("generate is not available in this build")};
 #endif
     };

@@ -97,8 +97,13 @@ HttpServer::HttpServer(Context &ctx) : m_ctx(ctx), m_server(std::make_unique<htt
         });
     }
 
-    svr.Get("/healthz", [](const httplib::Request &, httplib::Response &res) {
-        http::sendJson(res, 200, QByteArray(R"({"status":"ok"})"));
+    // A load balancer takes an instance out when its database is out of reach; the reason stays in the log.
+    svr.Get("/healthz", [&ctx](const httplib::Request &, httplib::Response &res) {
+        QString error;
+        if (ctx.store.ping(&error))
+            return http::sendJson(res, 200, QByteArray(R"({"status":"ok","database":"ok"})"));
+        std::fprintf(stderr, "lumora-server: health check: database unreachable: %s\n", qPrintable(error.left(300)));
+        http::sendJson(res, 503, QByteArray(R"({"status":"unavailable","database":"unreachable"})"));
     });
     documents::install(svr, ctx);
     auth::install(svr, ctx);

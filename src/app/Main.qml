@@ -13,8 +13,14 @@ Window {
     title: "Lumora"
     color: Theme.background
 
-    RootView {
+    // Beneath a dialog, sheet or the camera, the content is out of reach of input and of
+    // assistive technology.
+    Beneath {
         anchors.fill: parent
+        covered: Covers.depth > 0
+        RootView {
+            anchors.fill: parent
+        }
     }
 
     NotificationBanner {

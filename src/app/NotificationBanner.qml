@@ -112,5 +112,14 @@ Item {
                 banner.tapped(banner.userInfo)
             }
         }
+        Pressable {
+            name: banner.title
+            description: banner.body
+            radius: card.radius
+            onActivated: {
+                banner.hide()
+                banner.tapped(banner.userInfo)
+            }
+        }
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 // The catalog file shipped among the app's resources: what the store shows before the first refresh.
+#include "JsonReader.h"
 #include "Template.h"
 
 #include <QByteArray>
@@ -8,17 +9,13 @@
 
 namespace catalog {
 
-// Converts a key written in snake case ("cover_url") to camel case ("coverUrl"); keys without
-// underscores are unchanged, as are leading and trailing underscores.
-QString camelCaseKey(const QString &key);
+// One template object with the given key style (Template::fromJsonAt is the camel-case one).
+std::optional<Template> decodeTemplate(const QJsonObject &json, double nowSeconds, QString *error, KeyStyle keys);
+std::optional<Template> decodeTemplate(JsonReader &reader, double nowSeconds, QString *error);
 
-// Rewrites the field names of a template object (and of its localisation objects) to camel case.
-// Data keys (language codes, option values) are left alone; a key already written in camel case
-// wins over a converted one.
-QJsonObject convertTemplateKeys(const QJsonObject &object);
-
-// Decodes a whole resource catalog (a JSON array of template objects); one failing element makes
-// the result empty.
+// Decodes a whole resource catalog (a JSON array of template objects, field names in camel or
+// snake case: KeyStyle::AlsoSnakeCase); one failing element makes the result empty. Data keys
+// (language codes, option values) keep their spelling.
 QList<Template> decodeResourceCatalog(const QByteArray &json);
 QList<Template> decodeResourceCatalog(const QByteArray &json, double nowSeconds);
 

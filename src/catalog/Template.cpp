@@ -4,6 +4,7 @@
 #include "HashSupport.h"
 #include "JsonReader.h"
 #include "Localization.h"
+#include "ResourceCatalog.h"
 
 #include <QDateTime>
 #include <cmath>
@@ -48,9 +49,10 @@ bool flagInWindow(std::optional<bool> flag, std::optional<double> until, double 
 
 }
 
-std::optional<TemplateLocalization> TemplateLocalization::fromJson(const QJsonObject &json, QString *error)
+namespace {
+
+std::optional<TemplateLocalization> decodeLocalization(JsonReader &reader, QString *error)
 {
-    JsonReader reader(json);
     TemplateLocalization out;
     out.title = reader.optionalText(QLatin1StringView("title"));
     out.subtitle = reader.optionalText(QLatin1StringView("subtitle"));
@@ -63,6 +65,14 @@ std::optional<TemplateLocalization> TemplateLocalization::fromJson(const QJsonOb
         return std::nullopt;
     }
     return out;
+}
+
+}
+
+std::optional<TemplateLocalization> TemplateLocalization::fromJson(const QJsonObject &json, QString *error)
+{
+    JsonReader reader(json);
+    return decodeLocalization(reader, error);
 }
 
 size_t qHash(const TemplateLocalization &value, size_t seed) noexcept
@@ -82,7 +92,24 @@ std::optional<Template> Template::fromJson(const QJsonObject &json, QString *err
 
 std::optional<Template> Template::fromJsonAt(const QJsonObject &json, double now, QString *error)
 {
-    JsonReader reader(json);
+    return catalog::decodeTemplate(json, now, error, catalog::KeyStyle::CamelCase);
+}
+
+std::optional<Template> catalog::decodeTemplate(const QJsonObject &json, double now, QString *error, KeyStyle keys)
+{
+    QString why; // of the pass that decides
+    auto t = decodeWithKeyStyle(json, keys, [&](JsonReader &reader) {
+        why.clear();
+        return decodeTemplate(reader, now, &why);
+    });
+    if (!t && error)
+        *error = why;
+    return t;
+}
+
+std::optional<Template> catalog::decodeTemplate(JsonReader &reader, double now, QString *error)
+{
+    const KeyStyle keys = reader.keyStyle();
     Template t;
     const auto id = readId(reader);
     const auto title = reader.requiredText(QLatin1StringView("title"));
@@ -109,7 +136,8 @@ std::optional<Template> Template::fromJsonAt(const QJsonObject &json, double now
     t.subtitle = subtitle.value_or(QString());
     t.category = category.value_or(QStringLiteral("Trending"));
     t.prompt = prompt.value_or(QString());
-    t.kind = kindFromRawValue(reader.lenientText(QLatin1StringView("kind")).value_or(QString())).value_or(Kind::Gemini);
+    t.kind = Template::kindFromRawValue(reader.lenientText(QLatin1StringView("kind")).value_or(QString()))
+                 .value_or(Template::Kind::Gemini);
     if (inputs)
         t.inputs = *inputs;
     if (t.options && t.options->isEmpty())
@@ -127,7 +155,10 @@ std::optional<Template> Template::fromJsonAt(const QJsonObject &json, double now
     const auto trendingUntil = reader.lenientNumber(QLatin1StringView("trendingUntil"));
     t.isTrending = flagInWindow(isTrending, trendingUntil, now);
     t.isNew = flagInWindow(isNew, newUntil, now);
-    t.i18n = reader.lenientRecordMap<Localization>(QLatin1StringView("i18n"));
+    t.i18n = reader.lenientRecordMap<Template::Localization>(
+        QLatin1StringView("i18n"), [keys](const QJsonObject &o) {
+            return decodeWithKeyStyle(o, keys, [](JsonReader &r) { return decodeLocalization(r, nullptr); });
+        });
     t.countries = reader.lenientTextList(QLatin1StringView("countries"));
     return t;
 }

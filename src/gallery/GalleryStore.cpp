@@ -1,6 +1,7 @@
 #include "GalleryStore.h"
 
 #include "CreationListModel.h"
+#include "FolderListing.h"
 #include "GalleryIndex.h"
 #include "LegacyGallery.h"
 #include "platform/DocumentsDirectory.h"
@@ -147,20 +148,22 @@ void GalleryStore::load()
         m_indexUnreadable = true;
         return;
     }
-    const auto decoded = gallery::decodeIndex(file.readAll());
+    auto decoded = gallery::decodeIndex(file.readAll());
     if (!decoded) {
         m_indexUnreadable = true;
         return;
     }
-    QList<Creation> kept;
-    kept.reserve(decoded->size());
-    for (const Creation &c : *decoded) {
-        // An empty path is a name that would leave the folder: not this gallery's file.
-        const QString path = filePath(c);
-        if (!path.isEmpty() && QFileInfo(path).isFile())
-            kept.append(c);
-    }
-    m_creations = std::move(kept);
+    // Creations whose picture is gone are dropped; one listing of the folder answers for all.
+    const auto listing = gallery::FolderListing::read(m_directory);
+    decoded->removeIf([&](const Creation &c) {
+        // A name that would leave the folder is not this gallery's file.
+        if (c.fileName && !isPlainFileName(*c.fileName))
+            return true;
+        if (!listing)
+            return !QFileInfo(filePath(c)).isFile();
+        return c.fileName ? !listing->containsFile(*c.fileName) : !listing->containsCreationFile(c.id);
+    });
+    m_creations = std::move(*decoded);
 }
 
 void GalleryStore::importLegacyGallery()

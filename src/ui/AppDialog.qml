@@ -90,6 +90,9 @@ Item {
 
     onIsPresentedChanged: sync()
     Component.onCompleted: sync()
+    // While shown, the window's content lies hidden beneath it (see Beneath).
+    onPresentedChanged: presented ? Covers.show(dialog) : Covers.hide(dialog)
+    Component.onDestruction: Covers.hide(dialog)
 
     NumberAnimation {
         id: enterAnimation
@@ -126,11 +129,16 @@ Item {
         modal: true
         dim: false
         closePolicy: T.Popup.NoAutoClose
+        // Keyboard input goes to the dialog: Tab moves through its buttons, Escape is a backdrop tap.
+        focus: true
         // A popup can only open once the dialog is in a window (a flag already set at creation waits for it).
         visible: dialog.presented && parent !== null
         background: null
 
         contentItem: Item {
+            focus: true
+            Keys.onEscapePressed: dialog.backdropTapped()
+
             Rectangle {
                 id: backdrop
                 objectName: "dialogBackdrop"
@@ -155,6 +163,9 @@ Item {
                 border.color: Qt.rgba(1, 1, 1, 0.08)
                 opacity: dialog.amount
                 scale: 0.92 + 0.08 * dialog.amount
+                Accessible.role: Accessible.Dialog
+                Accessible.name: Theme.tr(dialog.title)
+                Accessible.description: Theme.tr(dialog.message)
 
                 // The card swallows taps so that they never reach the backdrop.
                 MouseArea {

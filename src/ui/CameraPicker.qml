@@ -40,6 +40,10 @@ T.Popup {
     background: Rectangle { color: "black" }
     Component.onCompleted: open()
     onClosed: dismiss()
+    focus: true
+    onOpened: Covers.show(picker)
+    onAboutToHide: Covers.hide(picker)
+    Component.onDestruction: Covers.hide(picker)
 
     MediaDevices { id: devices }
 
@@ -119,6 +123,12 @@ T.Popup {
                     anchors.margins: -12
                     onClicked: picker.finish()
                 }
+                Pressable {
+                    anchors.margins: -6
+                    name: Theme.tr("Cancel")
+                    radius: 8
+                    onActivated: picker.finish()
+                }
             }
 
             // The shutter: a white disc in a white ring.
@@ -149,6 +159,12 @@ T.Popup {
                     anchors.fill: parent
                     enabled: shutter.ready
                     onClicked: pipeline.item.shoot()
+                }
+                Pressable {
+                    enabled: shutter.ready
+                    name: Theme.tr("Take Photo")
+                    radius: 36
+                    onActivated: pipeline.item.shoot()
                 }
             }
         }

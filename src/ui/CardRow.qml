@@ -66,12 +66,19 @@ Item {
         color: Qt.rgba(1, 1, 1, 0.07)
     }
 
+    function activate() {
+        row.clicked()
+        row.action()
+    }
     TapHandler {
         id: tap
         enabled: row.interactive
-        onTapped: {
-            row.clicked()
-            row.action()
-        }
+        onTapped: row.activate()
+    }
+    Pressable {
+        enabled: row.interactive
+        visible: row.interactive
+        name: Theme.tr(row.title)
+        onActivated: row.activate()
     }
 }

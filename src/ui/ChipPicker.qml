@@ -62,6 +62,14 @@ Flickable {
                     id: tap
                     onTapped: picker.select(chip.modelData)
                 }
+                Pressable {
+                    name: label.text
+                    role: Accessible.RadioButton
+                    radius: chip.radius
+                    checkable: true
+                    checked: chip.selected
+                    onActivated: picker.select(chip.modelData)
+                }
             }
         }
     }

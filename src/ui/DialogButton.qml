@@ -14,6 +14,13 @@ T.AbstractButton {
     bottomPadding: 14
     leftPadding: 14
     rightPadding: 14
+    Accessible.role: Accessible.Button
+    Accessible.name: Theme.tr(text)
+    Accessible.onPressAction: if (enabled) clicked()
+    // Space is the control's own key; Enter does the same.
+    Keys.onReturnPressed: event => { if (!event.isAutoRepeat) clicked() }
+    Keys.onEnterPressed: event => { if (!event.isAutoRepeat) clicked() }
+
     opacity: down ? 0.8 : 1
     scale: down ? 0.98 : 1
 
@@ -43,6 +50,16 @@ T.AbstractButton {
     }
     background: Rectangle {
         radius: 14
+        // Where the keyboard is.
+        Rectangle {
+            visible: button.visualFocus
+            anchors.fill: parent
+            anchors.margins: -4
+            radius: parent.radius + 4
+            color: "transparent"
+            border.width: 2
+            border.color: "white"
+        }
         color: button.role === DialogAction.Destructive
                ? Qt.rgba(Theme.destructive.r, Theme.destructive.g, Theme.destructive.b, 0.15)
                : button.role === DialogAction.Cancel ? Qt.rgba(1, 1, 1, 0.08) : Theme.accent

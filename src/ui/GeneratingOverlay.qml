@@ -14,6 +14,8 @@ Rectangle {
 
     anchors.fill: parent
     color: Qt.rgba(0, 0, 0, 0.7)
+    Accessible.role: Accessible.AlertMessage
+    Accessible.name: Theme.tr(currentMessage)
 
     onVisibleChanged: if (visible) restart()
     function restart() {

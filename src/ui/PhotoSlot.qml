@@ -1,6 +1,4 @@
-import QtCore
 import QtQuick
-import QtQuick.Dialogs
 import Lumora
 
 // One photo the user feeds into a generation: a square tile showing a placeholder with a caption,
@@ -26,18 +24,53 @@ Item {
     // Whether "Camera" is offered; looked at again each time the source dialog opens.
     property bool cameraAvailable: false
 
+    property bool showBrowse: false
+    // What went wrong with a picture the user asked for by name, or with a missing service; shown
+    // in the app's dialog while set.
+    property string problem: ""
+    // The folders the picker reads; empty means the user's standard picture folders.
+    property var pictureFolders: []
+
     // The library picked a file (also what tests call in place of the system picker).
     function libraryPicked(url) {
         pickerItem = url
+    }
+    // A file the user chose by name (browsed to, dropped): refused with a message when it is
+    // no picture.
+    function filePicked(url) {
+        explicitLoader.loadFile(url)
+    }
+    // Ctrl+V: a picture, or a picture file, on the clipboard.
+    function paste() {
+        if (!explicitLoader.loadClipboard())
+            problem = QT_TRANSLATE_NOOP("Lumora", "There is no picture on the clipboard.")
     }
 
     implicitWidth: 160
     implicitHeight: width
     height: width
 
-    Accessible.role: Accessible.Button
-    Accessible.name: Theme.tr(label)
-    Accessible.onPressAction: slot.showSourceDialog = true
+
+    Keys.onPressed: event => {
+        if (event.matches(StandardKey.Paste)) {
+            event.accepted = true
+            slot.paste()
+        }
+    }
+
+    // A picture file dropped on the slot fills it.
+    DropArea {
+        id: drop
+        objectName: "photoSlotDrop"
+        anchors.fill: parent
+        keys: ["text/uri-list"]
+        onDropped: dropEvent => {
+            if (dropEvent.hasUrls && dropEvent.urls.length > 0) {
+                dropEvent.acceptProposedAction()
+                slot.filePicked(dropEvent.urls[0])
+            }
+        }
+    }
 
     PhotoSlotPicture {
         id: face
@@ -47,6 +80,7 @@ Item {
         radius: 18
         fillColor: Theme.surface
         borderOpacity: slot.hasImage ? 0 : 0.25
+        opacity: drop.containsDrag ? 0.6 : 1
     }
 
     Column {
@@ -72,7 +106,7 @@ Item {
 
     Spinner {
         anchors.centerIn: parent
-        visible: loader.pending > 0
+        visible: loader.pending > 0 || explicitLoader.pending > 0
         color: "white"
     }
 
@@ -80,6 +114,13 @@ Item {
         objectName: "photoSlotTile"
         anchors.fill: parent
         onClicked: slot.showSourceDialog = true
+    }
+    Pressable {
+        id: slotFace
+        name: Theme.tr(slot.label)
+        description: slot.hasImage ? Theme.tr("Photo chosen") : Theme.tr("No photo")
+        radius: 18
+        onActivated: slot.showSourceDialog = true
     }
 
     onShowSourceDialogChanged: if (showSourceDialog) cameraAvailable = permission.hasCamera()
@@ -168,28 +209,115 @@ Item {
     }
     onPickerItemChanged: if (pickerItem !== null && pickerItem !== undefined) loader.loadFile(pickerItem)
 
-    onShowLibraryChanged: if (showLibrary) library.open()
-    FileDialog {
-        id: library
-        title: Theme.tr(slot.label)
-        fileMode: FileDialog.OpenFile
-        nameFilters: loader.nameFilters
-        currentFolder: StandardPaths.standardLocations(StandardPaths.PicturesLocation)[0]
-        onAccepted: {
-            slot.showLibrary = false
-            slot.libraryPicked(selectedFile)
-        }
-        onRejected: slot.showLibrary = false
+    PhotoSlotLoader {
+        id: explicitLoader
+        onLoaded: picture => slot.imageChosen(picture)
+        onFailed: slot.problem = QT_TRANSLATE_NOOP("Lumora", "That file is not a picture Lumora can open. Pick a JPEG, PNG or another picture file.")
     }
 
+    // The library: the app's own picker sheet.
+    onShowLibraryChanged: showLibrary ? library.open() : library.close()
+    PhotoPickerSheet {
+        id: library
+        objectName: "photoPicker"
+        title: slot.label
+        folders: slot.pictureFolders
+        onPicked: fileUrl => slot.libraryPicked(fileUrl)
+        onBrowseRequested: slot.showBrowse = true
+        onClosed: slot.showLibrary = false
+    }
+
+    // Any other folder: the desktop's file dialog, loaded when first asked for. A machine without
+    // it gets a sentence instead (its fallback used to take the whole app down).
+    onShowBrowseChanged: {
+        if (!showBrowse)
+            return
+        if (!QmlModules.fileDialogUsable()) {
+            showBrowse = false
+            problem = QT_TRANSLATE_NOOP("Lumora", "The file browser is not available on this device.")
+            return
+        }
+        browser.active = true
+        if (browser.status === Loader.Ready)
+            browser.item.open()
+    }
     Loader {
-        objectName: "cameraPresentation"
-        active: slot.showCamera
-        sourceComponent: Component {
-            CameraPicker {
-                onPicked: frame => loader.loadImage(frame)
-                onDismiss: slot.showCamera = false
+        id: browser
+        objectName: "browseDialog"
+        active: false
+        source: Qt.resolvedUrl("BrowseDialog.qml")
+        onStatusChanged: {
+            if (status === Loader.Ready && slot.showBrowse) {
+                item.open()
+            } else if (status === Loader.Error) {
+                active = false
+                slot.showBrowse = false
+                slot.problem = QT_TRANSLATE_NOOP("Lumora", "The file browser is not available on this device.")
             }
         }
+    }
+    Binding {
+        target: browser.item
+        when: browser.item !== null
+        property: "startFolder"
+        value: library.library.browseFolder
+    }
+    Binding {
+        target: browser.item
+        when: browser.item !== null
+        property: "title"
+        value: Theme.tr(slot.label)
+    }
+    Binding {
+        target: browser.item
+        when: browser.item !== null
+        property: "nameFilters"
+        value: loader.nameFilters
+    }
+    Connections {
+        target: browser.item
+        ignoreUnknownSignals: true
+        function onAccepted() {
+            slot.showBrowse = false
+            slot.filePicked(browser.item.selectedFile)
+        }
+        function onRejected() {
+            slot.showBrowse = false
+        }
+    }
+
+    // The camera, loaded when opened; without the camera module the slot says so.
+    Loader {
+        id: camera
+        objectName: "cameraPresentation"
+        active: slot.showCamera
+        source: Qt.resolvedUrl("CameraPicker.qml")
+        onStatusChanged: {
+            if (status === Loader.Error) {
+                slot.showCamera = false
+                slot.problem = QT_TRANSLATE_NOOP("Lumora", "The camera is not available on this device.")
+            }
+        }
+    }
+    Connections {
+        target: camera.item
+        ignoreUnknownSignals: true
+        function onPicked(frame) { loader.loadImage(frame) }
+        function onDismiss() { slot.showCamera = false }
+    }
+
+    AppDialog {
+        objectName: "problemDialog"
+        title: "Couldn't add the photo"
+        message: slot.problem
+        icon: "exclamationmark.triangle.fill"
+        isPresented: slot.problem !== ""
+        onDismissRequested: slot.problem = ""
+        actions: [problemOkAction]
+    }
+    DialogAction {
+        id: problemOkAction
+        title: "OK"
+        role: DialogAction.Cancel
     }
 }

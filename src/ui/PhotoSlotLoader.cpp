@@ -2,7 +2,10 @@
 
 #include "UploadEncoding.h"
 
+#include <QClipboard>
 #include <QFutureWatcher>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QImageReader>
 #include <QPointer>
 #include <QtConcurrent>
@@ -98,4 +101,23 @@ void PhotoSlotLoader::loadImage(const QVariant &image)
         return;
     }
     start([frame] { return fitWithin(frame); });
+}
+
+bool PhotoSlotLoader::loadClipboard()
+{
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    if (!data)
+        return false;
+    if (data->hasImage()) {
+        const QImage image = qvariant_cast<QImage>(data->imageData());
+        if (!image.isNull()) {
+            start([image] { return fitWithin(image); });
+            return true;
+        }
+    }
+    if (data->hasUrls() && !data->urls().isEmpty() && data->urls().constFirst().isLocalFile()) {
+        loadFile(data->urls().constFirst());
+        return true;
+    }
+    return false;
 }

@@ -34,6 +34,10 @@ public:
     // A camera frame (a QImage in the variant); a null frame reports `loaded(null)`.
     Q_INVOKABLE void loadImage(const QVariant &image);
 
+    // What the clipboard holds: a picture, or the URL of a local picture file. False (and no
+    // load) when it holds neither.
+    Q_INVOKABLE bool loadClipboard();
+
     // Decodes upright and at most maxSide on the longer side; a null image when it is no picture.
     static QImage decode(const QString &filePath, int maxSide = kMaxSide);
     static QImage decode(QIODevice *device, int maxSide = kMaxSide);

@@ -16,6 +16,13 @@ T.AbstractButton {
     bottomPadding: 16
     leftPadding: 16
     rightPadding: 16
+    Accessible.role: Accessible.Button
+    Accessible.name: Theme.tr(text)
+    Accessible.onPressAction: if (enabled) clicked()
+    // Space is the control's own key; Enter does the same.
+    Keys.onReturnPressed: event => { if (!event.isAutoRepeat) clicked() }
+    Keys.onEnterPressed: event => { if (!event.isAutoRepeat) clicked() }
+
     opacity: down ? 0.85 : 1
     scale: down ? 0.98 : 1
 
@@ -42,6 +49,16 @@ T.AbstractButton {
     }
     background: Rectangle {
         radius: 16
+        // Where the keyboard is.
+        Rectangle {
+            visible: button.visualFocus
+            anchors.fill: parent
+            anchors.margins: -4
+            radius: parent.radius + 4
+            color: "transparent"
+            border.width: 2
+            border.color: "white"
+        }
         color: button.isEnabled ? Theme.accent : Qt.rgba(Theme.gray.r, Theme.gray.g, Theme.gray.b, 0.35)
         gradient: button.isEnabled ? Theme.accentGradient : undefined
     }

@@ -116,6 +116,14 @@ Rectangle {
                 TapHandler {
                     onTapped: control.select(segment.modelData)
                 }
+                Pressable {
+                    name: label.text
+                    role: Accessible.RadioButton
+                    radius: height / 2
+                    checkable: true
+                    checked: segment.selected
+                    onActivated: control.select(segment.modelData)
+                }
             }
         }
     }

@@ -1,7 +1,5 @@
-import QtCore
 import QtQuick
 import Lumora
-import QtQuick.Dialogs
 import QtQuick.Templates as T
 
 // The desktop share sheet for a list of items (pictures, files, links, texts), handed over
@@ -29,8 +27,15 @@ T.Popup {
     bottomPadding: 28
 
     onAboutToShow: outcome = ""
+    // A cover: what lies beneath is hidden from assistive technology while the sheet is up.
+    focus: true
+    onAboutToHide: Covers.hide(sheet)
+    Component.onDestruction: Covers.hide(sheet)
     // Rows can change the height after the entrance started: stay on the bottom edge.
-    onOpened: y = Qt.binding(() => parent ? parent.height - height : 0)
+    onOpened: {
+        y = Qt.binding(() => parent ? parent.height - height : 0)
+        Covers.show(sheet)
+    }
 
     function finish(result) {
         outcome = result
@@ -72,57 +77,84 @@ T.Popup {
         }
     }
 
-    contentItem: Column {
-        spacing: 12
+    contentItem: Beneath {
+        covered: Covers.isCovered(sheet)
+        implicitHeight: rows.implicitHeight
+        Keys.onEscapePressed: sheet.close()
+        Column {
+            id: rows
+            width: parent.width
+            spacing: 12
 
-        Rectangle {
-            anchors.horizontalCenter: parent.horizontalCenter
-            width: 36
-            height: 5
-            radius: 2.5
-            color: Qt.rgba(1, 1, 1, 0.25)
-        }
-        AppText {
-            x: 20
-            width: parent.width - 40
-            text: sheet.outcome === "copied" ? Theme.tr("Copied")
-                : sheet.outcome === "saved" ? Theme.tr("Saved")
-                : sheet.outcome === "failed" ? Theme.tr("That didn't work")
-                : Theme.tr("Share")
-            textStyle: "headline"
-        }
-        CardSection {
-            x: 16
-            width: parent.width - 32
-            CardRow {
-                title: sheet.hasPicture ? "Copy Image" : "Copy"
-                icon: "doc.on.doc"
-                action: function() { sheet.finish(ShareActions.copy(sheet.items) ? "copied" : "failed") }
+            Rectangle {
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: 36
+                height: 5
+                radius: 2.5
+                color: Qt.rgba(1, 1, 1, 0.25)
             }
-            CardRow {
-                visible: sheet.hasPicture
-                title: "Save As…"
-                icon: "square.and.arrow.down"
-                action: function() {
-                    saveDialog.selectedFile = saveDialog.currentFolder + "/" + ShareActions.suggestedFileName(sheet.items)
-                    saveDialog.open()
+            AppText {
+                x: 20
+                width: parent.width - 40
+                text: sheet.outcome === "copied" ? Theme.tr("Copied")
+                    : sheet.outcome === "saved" ? Theme.tr("Saved")
+                    : sheet.outcome === "failed" ? Theme.tr("That didn't work")
+                    : sheet.outcome === "unavailable" ? Theme.tr("Saving is not available on this device")
+                    : Theme.tr("Share")
+                textStyle: "headline"
+            }
+            CardSection {
+                x: 16
+                width: parent.width - 32
+                CardRow {
+                    title: sheet.hasPicture ? "Copy Image" : "Copy"
+                    icon: "doc.on.doc"
+                    action: function() { sheet.finish(ShareActions.copy(sheet.items) ? "copied" : "failed") }
                 }
-            }
-            CardRow {
-                isLast: true
-                title: "Open With Default App"
-                icon: "arrow.up.right.square"
-                action: function() { sheet.finish(ShareActions.openWithDefaultApp(sheet.items) ? "opened" : "failed") }
+                CardRow {
+                    visible: sheet.hasPicture
+                    title: "Save As…"
+                    icon: "square.and.arrow.down"
+                    action: function() { sheet.saveAs() }
+                }
+                CardRow {
+                    isLast: true
+                    title: "Open With Default App"
+                    icon: "arrow.up.right.square"
+                    action: function() { sheet.finish(ShareActions.openWithDefaultApp(sheet.items) ? "opened" : "failed") }
+                }
             }
         }
     }
 
-    FileDialog {
+    // "Save As…": the desktop's dialog, loaded when first asked for; without it, a sentence.
+    function saveAs() {
+        if (!QmlModules.fileDialogUsable()) {
+            outcome = "unavailable"
+            return
+        }
+        saveDialog.active = true
+        if (saveDialog.status !== Loader.Ready) {
+            outcome = "unavailable"
+            return
+        }
+        const dialog = saveDialog.item
+        dialog.title = Theme.tr("Save As…")
+        dialog.nameFilters = [Theme.tr("Images (*.png *.jpg *.jpeg)")]
+        dialog.selectedFile = dialog.currentFolder + "/" + ShareActions.suggestedFileName(sheet.items)
+        dialog.open()
+    }
+    Loader {
         id: saveDialog
-        fileMode: FileDialog.SaveFile
-        title: Theme.tr("Save As…")
-        nameFilters: [Theme.tr("Images (*.png *.jpg *.jpeg)")]
-        currentFolder: StandardPaths.writableLocation(StandardPaths.PicturesLocation)
-        onAccepted: sheet.finish(ShareActions.saveAs(sheet.items, selectedFile) ? "saved" : "failed")
+        objectName: "saveDialog"
+        active: false
+        source: Qt.resolvedUrl("SaveDialog.qml")
+    }
+    Connections {
+        target: saveDialog.item
+        ignoreUnknownSignals: true
+        function onAccepted() {
+            sheet.finish(ShareActions.saveAs(sheet.items, saveDialog.item.selectedFile) ? "saved" : "failed")
+        }
     }
 }

@@ -1,5 +1,6 @@
 #include "ServerProcess.h"
 
+#include "TestDatabase.h"
 #include "TestPaths.h"
 
 #include <QDeadlineTimer>
@@ -28,11 +29,24 @@ QProcessEnvironment ServerProcess::environment() const
     return env;
 }
 
+QStringList ServerProcess::databaseArgs() const
+{
+    if (m_database.isEmpty())
+        return {};
+    return {QStringLiteral("--database"), m_database};
+}
+
 bool ServerProcess::start(int timeoutMs)
 {
     stop();
     m_error.clear();
     m_port = 0;
+    if (m_database.isEmpty() && testdb::postgresRequested() && !m_extraArgs.contains(QLatin1String("--database"))) {
+        const auto url = testdb::freshPostgresDatabase(&m_error);
+        if (!url)
+            return false;
+        m_database = *url;
+    }
     const QString binary = testpaths::serverBinary();
     if (binary.isEmpty()) {
         m_error = QStringLiteral("LUMORA_SERVER_BIN is not set");
@@ -45,7 +59,7 @@ bool ServerProcess::start(int timeoutMs)
     const QStringList port = m_extraArgs.contains(QLatin1String("--port")) ? QStringList()
                                                                            : QStringList{QStringLiteral("--port"), QStringLiteral("0")};
     m_process->start(binary, QStringList{QStringLiteral("serve")} + port + QStringList{QStringLiteral("--data"), m_dataDir}
-                                 + m_extraArgs);
+                                 + databaseArgs() + m_extraArgs);
     if (!m_process->waitForStarted(timeoutMs)) {
         m_error = QStringLiteral("cannot start %1: %2").arg(binary, m_process->errorString());
         return false;
@@ -111,7 +125,7 @@ int ServerProcess::runCommand(const QString &command, const QStringList &args, Q
     QProcess process;
     process.setProcessEnvironment(environment());
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(testpaths::serverBinary(), QStringList{command, QStringLiteral("--data"), m_dataDir} + args);
+    process.start(testpaths::serverBinary(), QStringList{command, QStringLiteral("--data"), m_dataDir} + databaseArgs() + args);
     if (!process.waitForFinished(timeoutMs)) {
         process.kill();
         process.waitForFinished();

@@ -11,6 +11,8 @@
 // The binary comes from LUMORA_SERVER_BIN (set by lumora_add_test). The data directory is a fresh temporary
 // folder removed when the object dies, unless dataDir is given. The server's stderr goes to the test's stderr.
 // The destructor stops the server (SIGTERM, then SIGKILL after 5 s).
+// Under LUMORA_TEST_ENGINE=postgresql (TestDatabase.h) the server gets a fresh PostgreSQL database of its
+// own unless extraArgs name a --database; start it with LUMORA_START_SERVER to skip when that cannot be had.
 #include <QMap>
 #include <QProcess>
 #include <QString>
@@ -34,6 +36,7 @@ public:
     int port() const { return m_port; }
     QString baseUrl() const;            // "http://127.0.0.1:PORT"
     QString dataDir() const { return m_dataDir; }
+    QString database() const { return m_database; } // the --database URL given by the test engine, or empty
     QString projectId() const;          // "lumora-local" unless --project was passed
     // Documents root: "<baseUrl>/v1/projects/<project>/databases/(default)/documents".
     QString documentsUrl() const;
@@ -52,11 +55,13 @@ public:
 
 private:
     QProcessEnvironment environment() const;
+    QStringList databaseArgs() const;
 
     QStringList m_extraArgs;
     QMap<QString, QString> m_extraEnv;
     std::unique_ptr<QTemporaryDir> m_tempDir;
     QString m_dataDir;
+    QString m_database;
     std::unique_ptr<QProcess> m_process;
     int m_port = 0;
     QString m_error;

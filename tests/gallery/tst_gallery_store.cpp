@@ -162,6 +162,30 @@ private slots:
         QVERIFY(inst.asideFiles().isEmpty());
     }
 
+    void onlyEntriesThatArePicturesCount()
+    {
+        // The folder is listed once: a folder or a dangling link is no picture, a link to a file is,
+        // and names are compared exactly (a lower-case id name is another file).
+        const QString d = QStringLiteral("DDDDDDDD-DDDD-4DDD-8DDD-DDDDDDDDDDDD");
+        const QString e = QStringLiteral("EEEEEEEE-EEEE-4EEE-8EEE-EEEEEEEEEEEE");
+        const auto entry = [](const QString &id, const QString &extra = {}) {
+            return QStringLiteral(R"({"id":"%1","title":"t","date":700000000.25,"isFavorite":false%2})").arg(id, extra);
+        };
+        Installation inst;
+        QVERIFY(writeFile(inst.index(), ('[' + QStringList{entry(kA), entry(kB), entry(kC), entry(d),
+                                                           entry(e, QStringLiteral(R"(,"fileName":"%1.png")").arg(e))}
+                                                    .join(',') + ']').toUtf8()));
+        QVERIFY(QDir().mkpath(inst.picture(kA + ".png")));
+        inst.writePicture(QStringLiteral("target.bin"));
+        QVERIFY(QFile::link(inst.picture(QStringLiteral("target.bin")), inst.picture(kB + ".png")));
+        QVERIFY(QFile::link(inst.picture(QStringLiteral("gone.bin")), inst.picture(kC + ".png")));
+        inst.writePicture(d.toLower() + ".png");
+        inst.writePicture(e + ".png");
+        auto prefs = inst.preferences();
+        auto store = inst.open(*prefs);
+        QCOMPARE(ids(store->creations()), (QStringList{kB, e}));
+    }
+
     void undecodableIndex_data()
     {
         QTest::addColumn<QByteArray>("index");

@@ -7,6 +7,9 @@
 #include <QJsonDocument>
 #include <httplib.h>
 #include <opencv2/imgproc.hpp>
+#include <algorithm>
+#include <atomic>
+#include <thread>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -200,6 +203,76 @@ private slots:
                  QStringLiteral("You've used all of today's creations. Please come back tomorrow."));
         // Someone else still can.
         QCOMPARE(call(signUp(), upscale).status, 200);
+    }
+
+    void busyBeyondTheQueue()
+    {
+        // One computes, one waits; the other callers of a burst are turned away without being charged.
+        ServerProcess server({QStringLiteral("--generation-workers"), QStringLiteral("1"), QStringLiteral("--generation-queue"),
+                              QStringLiteral("1"), QStringLiteral("--daily-quota"), QStringLiteral("4")});
+        QVERIFY2(server.start(), qPrintable(server.errorString()));
+        const auto post = [&](const QByteArray &token, const QJsonObject &data, Reply *reply) {
+            httplib::Client client("127.0.0.1", server.port());
+            client.set_read_timeout(120, 0);
+            const std::string body = QJsonDocument(QJsonObject{{QStringLiteral("data"), data}}).toJson(QJsonDocument::Compact).toStdString();
+            const auto res = client.Post("/lumora-local/europe-west1/generate", {{"Authorization", "Bearer " + token.toStdString()}},
+                                         body, "application/json");
+            if (res)
+                *reply = {res->status, QJsonDocument::fromJson(QByteArray::fromStdString(res->body)).object()};
+        };
+        Reply r;
+        httplib::Client signUpClient("127.0.0.1", server.port());
+        const auto signedUp = signUpClient.Post("/identitytoolkit.googleapis.com/v1/accounts:signUp?key=k", R"({"returnSecureToken":true})",
+                                                "application/json");
+        QVERIFY(signedUp && signedUp->status == 200);
+        const QByteArray token = QJsonDocument::fromJson(QByteArray::fromStdString(signedUp->body))
+                                     .object().value(QStringLiteral("idToken")).toString().toLatin1();
+
+        // A 1536-pixel painting takes far longer than sending six requests.
+        QJsonObject text = payload(QStringLiteral("text"), {});
+        text.insert(QStringLiteral("prompt"), QStringLiteral("a lighthouse at dusk, oil painting"));
+        constexpr int kCalls = 6;
+        std::vector<Reply> replies(kCalls);
+        std::vector<int> finished(kCalls);
+        std::atomic<int> sequence{0};
+        std::vector<std::thread> callers;
+        for (int i = 0; i < kCalls; ++i)
+            callers.emplace_back([&, i] {
+                post(token, text, &replies[size_t(i)]);
+                finished[size_t(i)] = sequence++;
+            });
+        for (auto &c : callers)
+            c.join();
+
+        int ok = 0, lastBusy = -1;
+        std::vector<int> okFinished;
+        for (int i = 0; i < kCalls; ++i) {
+            const Reply &reply = replies[size_t(i)];
+            if (reply.status == 200) {
+                ++ok;
+                okFinished.push_back(finished[size_t(i)]);
+                continue;
+            }
+            QCOMPARE(reply.status, 429);
+            const QJsonObject error = reply.json.value(QStringLiteral("error")).toObject();
+            QCOMPARE(error.value(QStringLiteral("status")).toString(), QStringLiteral("RESOURCE_EXHAUSTED"));
+            QCOMPARE(error.value(QStringLiteral("message")).toString(), QStringLiteral("The server is busy. Please try again in a minute."));
+            lastBusy = std::max(lastBusy, finished[size_t(i)]);
+        }
+        QCOMPARE(ok, 2); // the one computing and the one that waited
+        std::sort(okFinished.begin(), okFinished.end());
+        QVERIFY2(lastBusy < okFinished.back(), "a busy answer waited for a turn");
+
+        // Nothing was charged for the busy answers: the rest of the quota of four is still there.
+        const QJsonObject upscale = payload(QStringLiteral("upscale"), {m_coffee});
+        for (int i = ok; i < 4; ++i) {
+            post(token, upscale, &r);
+            QCOMPARE(r.status, 200);
+        }
+        post(token, upscale, &r);
+        QCOMPARE(r.status, 429);
+        QCOMPARE(r.json.value(QStringLiteral("error")).toObject().value(QStringLiteral("message")).toString(),
+                 QStringLiteral("You've used all of today's creations. Please come back tomorrow."));
     }
 
     void maintenance()

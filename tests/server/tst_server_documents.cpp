@@ -1,6 +1,7 @@
 // Document service of a real lumora-server: typed round trips, paging, queries, commits, preconditions,
 // media placeholders and the demo bundle.
 #include "ServerTestUtil.h"
+#include "TestDatabase.h"
 #include "TestMain.h"
 #include "TestPaths.h"
 
@@ -61,7 +62,7 @@ class ServerDocumentsTest : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
+        LUMORA_START_SERVER(m_server);
         // A collection for the query table.
         const char *rows[][2] = {
             {"a", R"({"name":{"stringValue":"Ann"},"order":{"integerValue":"3"},"score":{"doubleValue":2.5},"tags":{"arrayValue":{"values":[{"stringValue":"x"},{"stringValue":"y"}]}},"when":{"timestampValue":"2024-01-01T00:00:00Z"},"note":{"nullValue":null}})"},

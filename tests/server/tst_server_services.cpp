@@ -329,7 +329,8 @@ private slots:
     void quotaAndHistory()
     {
         QTemporaryDir dir;
-        store::Store store(dir.path());
+        const auto opened = store::Store::open({dir.path()});
+        store::Store &store = *opened;
         functions::StoreEnvironment env(store, 2);
         QVERIFY(env.takeQuotaUnit("u1"));
         QVERIFY(env.takeQuotaUnit("u1"));

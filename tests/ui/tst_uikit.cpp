@@ -1,4 +1,5 @@
 // Runs the tst_*.qml files of this folder against the Lumora QML module.
+#include "AccessibilityProbe.h"
 #include "Fonts.h"
 #include "Template.h"
 
@@ -78,11 +79,13 @@ public slots:
         engine->addImportPath(QStringLiteral("qrc:/"));
         qmlRegisterSingletonInstance("LumoraTest", 1, 0, "SystemLinks", &m_links);
         qmlRegisterSingletonInstance("LumoraTest", 1, 0, "Records", &m_records);
+        qmlRegisterSingletonInstance("LumoraTest", 1, 0, "Accessibility", &m_accessibility);
     }
 
 private:
     SystemLinks m_links;
     Records m_records;
+    AccessibilityProbe m_accessibility;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(uikit, Setup)

@@ -38,168 +38,175 @@ Item {
             id: page
             objectName: "createPage"
 
-            Rectangle {
+            Beneath {
+                // Hidden from input and assistive technology while the overlay is up.
                 anchors.fill: parent
-                color: Theme.background
-            }
+                covered: overlay.visible
 
-            // "Create" as a large title that moves into the bar once scrolled away.
-            ScreenBar {
-                id: bar
-                objectName: "createBar"
-                anchors.left: parent.left
-                anchors.right: parent.right
-                anchors.top: parent.top
-                title: Theme.tr("Create")
-                titleShown: scroller.contentY > largeTitle.height
-            }
+                Rectangle {
+                    anchors.fill: parent
+                    color: Theme.background
+                }
 
-            Flickable {
-                id: scroller
-                objectName: "createScroll"
-                anchors.left: parent.left
-                anchors.right: parent.right
-                anchors.top: bar.bottom
-                anchors.bottom: parent.bottom
-                contentWidth: width
-                contentHeight: content.implicitHeight + 32
-                clip: true
-                ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
-                // Scrolling puts the keyboard away.
-                onMovementStarted: scroller.forceActiveFocus()
+                // "Create" as a large title that moves into the bar once scrolled away.
+                ScreenBar {
+                    id: bar
+                    objectName: "createBar"
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.top: parent.top
+                    title: Theme.tr("Create")
+                    titleShown: scroller.contentY > largeTitle.height
+                }
 
-                Column {
-                    id: content
-                    x: 16
-                    width: scroller.width - 32
-                    spacing: 20
-
-                    AppText {
-                        id: largeTitle
-                        objectName: "largeTitle"
-                        text: Theme.tr("Create")
-                        textStyle: "largeTitle"
-                        weight: Font.Bold
-                    }
-
-                    SegmentedControl {
-                        objectName: "modePicker"
-                        width: parent.width
-                        options: create.offeredModes
-                        title: function(mode) { return create.modeTitle(mode) }
-                        selection: create.mode
-                        onActivated: mode => create.mode = mode
-                    }
+                Flickable {
+                    id: scroller
+                    objectName: "createScroll"
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.top: bar.bottom
+                    anchors.bottom: parent.bottom
+                    contentWidth: width
+                    contentHeight: content.implicitHeight + 32
+                    clip: true
+                    ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+                    // Scrolling puts the keyboard away.
+                    onMovementStarted: scroller.forceActiveFocus()
 
                     Column {
-                        objectName: "textInputs"
-                        visible: create.mode === CreateModel.Text
-                        width: parent.width
-                        spacing: 16
-                        PromptField {
-                            objectName: "textPrompt"
-                            width: parent.width
-                            minLines: 3
-                            maxLines: 6
-                            text: create.prompt
-                            placeholder: Theme.tr(create.promptPlaceholder)
-                            onTextEdited: value => create.prompt = value
-                        }
-                        AppText { text: Theme.tr("Style"); textStyle: "headline" }
-                        ChipPicker {
-                            objectName: "textStyles"
-                            width: parent.width
-                            options: create.styleNames
-                            selection: create.style
-                            onActivated: value => create.style = value
-                        }
-                        AppText { text: Theme.tr("Aspect ratio"); textStyle: "headline" }
-                        ChipPicker {
-                            objectName: "ratios"
-                            width: parent.width
-                            options: create.aspectRatios
-                            selection: create.ratio
-                            onActivated: value => create.ratio = value
-                        }
-                    }
+                        id: content
+                        x: 16
+                        width: scroller.width - 32
+                        spacing: 20
 
-                    Column {
-                        objectName: "restyleInputs"
-                        visible: create.mode === CreateModel.Restyle
-                        width: parent.width
-                        spacing: 16
-                        PhotoSlot {
-                            objectName: "restylePhoto"
-                            anchors.horizontalCenter: parent.horizontalCenter
-                            width: Math.min(220, parent.width)
-                            label: "Your photo"
-                            image: create.photo
-                            onImageChosen: picture => create.photo = picture
+                        AppText {
+                            id: largeTitle
+                            objectName: "largeTitle"
+                            text: Theme.tr("Create")
+                            textStyle: "largeTitle"
+                            weight: Font.Bold
                         }
-                        PromptField {
-                            objectName: "restylePrompt"
-                            width: parent.width
-                            minLines: 3
-                            maxLines: 6
-                            text: create.prompt
-                            placeholder: Theme.tr(create.promptPlaceholder)
-                            onTextEdited: value => create.prompt = value
-                        }
-                        AppText { text: Theme.tr("Style"); textStyle: "headline" }
-                        ChipPicker {
-                            objectName: "restyleStyles"
-                            width: parent.width
-                            options: create.styleNames
-                            selection: create.style
-                            onActivated: value => create.style = value
-                        }
-                    }
 
-                    Row {
-                        id: faceRow
-                        objectName: "faceSwapInputs"
-                        visible: create.mode === CreateModel.FaceSwap
-                        width: parent.width
-                        spacing: 12
-                        readonly property real slotWidth: (width - arrow.width - 2 * spacing) / 2
-                        PhotoSlot {
-                            objectName: "targetPhoto"
-                            anchors.verticalCenter: parent.verticalCenter
-                            width: faceRow.slotWidth
-                            label: "Target photo"
-                            image: create.target
-                            onImageChosen: picture => create.target = picture
+                        SegmentedControl {
+                            objectName: "modePicker"
+                            width: parent.width
+                            options: create.offeredModes
+                            title: function(mode) { return create.modeTitle(mode) }
+                            selection: create.mode
+                            onActivated: mode => create.mode = mode
                         }
-                        Symbol {
-                            id: arrow
-                            anchors.verticalCenter: parent.verticalCenter
-                            name: "arrow.left"
-                            size: Theme.fontSize("title2")
-                            color: Theme.secondary
-                        }
-                        PhotoSlot {
-                            objectName: "facePhoto"
-                            anchors.verticalCenter: parent.verticalCenter
-                            width: faceRow.slotWidth
-                            label: "Your face"
-                            image: create.face
-                            onImageChosen: picture => create.face = picture
-                        }
-                    }
 
-                    PrimaryButton {
-                        objectName: "createButton"
-                        width: parent.width
-                        symbol: "sparkles"
-                        text: "Create"
-                        isEnabled: create.canCreate
-                        enabled: create.canCreate
-                        onClicked: create.create()
+                        Column {
+                            objectName: "textInputs"
+                            visible: create.mode === CreateModel.Text
+                            width: parent.width
+                            spacing: 16
+                            PromptField {
+                                objectName: "textPrompt"
+                                width: parent.width
+                                minLines: 3
+                                maxLines: 6
+                                text: create.prompt
+                                placeholder: Theme.tr(create.promptPlaceholder)
+                                onTextEdited: value => create.prompt = value
+                            }
+                            AppText { text: Theme.tr("Style"); textStyle: "headline" }
+                            ChipPicker {
+                                objectName: "textStyles"
+                                width: parent.width
+                                options: create.styleNames
+                                selection: create.style
+                                onActivated: value => create.style = value
+                            }
+                            AppText { text: Theme.tr("Aspect ratio"); textStyle: "headline" }
+                            ChipPicker {
+                                objectName: "ratios"
+                                width: parent.width
+                                options: create.aspectRatios
+                                selection: create.ratio
+                                onActivated: value => create.ratio = value
+                            }
+                        }
+
+                        Column {
+                            objectName: "restyleInputs"
+                            visible: create.mode === CreateModel.Restyle
+                            width: parent.width
+                            spacing: 16
+                            PhotoSlot {
+                                objectName: "restylePhoto"
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                width: Math.min(220, parent.width)
+                                label: "Your photo"
+                                image: create.photo
+                                onImageChosen: picture => create.photo = picture
+                            }
+                            PromptField {
+                                objectName: "restylePrompt"
+                                width: parent.width
+                                minLines: 3
+                                maxLines: 6
+                                text: create.prompt
+                                placeholder: Theme.tr(create.promptPlaceholder)
+                                onTextEdited: value => create.prompt = value
+                            }
+                            AppText { text: Theme.tr("Style"); textStyle: "headline" }
+                            ChipPicker {
+                                objectName: "restyleStyles"
+                                width: parent.width
+                                options: create.styleNames
+                                selection: create.style
+                                onActivated: value => create.style = value
+                            }
+                        }
+
+                        Row {
+                            id: faceRow
+                            objectName: "faceSwapInputs"
+                            visible: create.mode === CreateModel.FaceSwap
+                            width: parent.width
+                            spacing: 12
+                            readonly property real slotWidth: (width - arrow.width - 2 * spacing) / 2
+                            PhotoSlot {
+                                objectName: "targetPhoto"
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: faceRow.slotWidth
+                                label: "Target photo"
+                                image: create.target
+                                onImageChosen: picture => create.target = picture
+                            }
+                            Symbol {
+                                id: arrow
+                                anchors.verticalCenter: parent.verticalCenter
+                                name: "arrow.left"
+                                size: Theme.fontSize("title2")
+                                color: Theme.secondary
+                            }
+                            PhotoSlot {
+                                objectName: "facePhoto"
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: faceRow.slotWidth
+                                label: "Your face"
+                                image: create.face
+                                onImageChosen: picture => create.face = picture
+                            }
+                        }
+
+                        PrimaryButton {
+                            objectName: "createButton"
+                            width: parent.width
+                            symbol: "sparkles"
+                            text: "Create"
+                            isEnabled: create.canCreate
+                            enabled: create.canCreate
+                            onClicked: create.create()
+                        }
                     }
                 }
             }
 
             GeneratingOverlay {
+                id: overlay
                 objectName: "generatingOverlay"
                 visible: Generator.isRunning
             }

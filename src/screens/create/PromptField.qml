@@ -8,6 +8,8 @@ Rectangle {
     id: field
     property string text
     property string placeholder // shown verbatim
+    // What assistive technology reads (already translated); the placeholder when empty.
+    property string accessibleName
     property int minLines: 2
     property int maxLines: 4
     readonly property alias editor: area
@@ -49,6 +51,11 @@ Rectangle {
             font.family: Theme.fontFamily
             font.pixelSize: Theme.fontSize("body")
             placeholderText: field.placeholder
+            Accessible.name: field.accessibleName !== "" ? field.accessibleName : field.placeholder
+            // Tab leaves the field (a prompt has no use for tab characters), so the keyboard
+            // never gets stuck in it.
+            Keys.onTabPressed: event => area.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+            Keys.onBacktabPressed: event => area.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
             placeholderTextColor: Qt.rgba(235 / 255, 235 / 255, 245 / 255, 0.3)
             text: field.text
             onTextChanged: if (text !== field.text) field.textEdited(text)

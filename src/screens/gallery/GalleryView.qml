@@ -100,7 +100,7 @@ Item {
                         objectName: "favoritesButton"
                         visible: !gallery.isSelecting
                         symbol: gallery.favoritesOnly ? "heart.fill" : "heart"
-                        Accessible.name: Theme.tr("Favorites")
+                        accessibleName: Theme.tr("Favorites")
                         onClicked: gallery.favoritesOnly = !gallery.favoritesOnly
                     },
                     BarButton {
@@ -156,6 +156,7 @@ Item {
                     required property url fileUrl
                     required property bool isFavorite
                     required property bool isSelected
+                    required property string title
                     objectName: "cell_" + index
                     width: grid.cellWidth
                     height: grid.cellHeight
@@ -188,14 +189,27 @@ Item {
                         color: cell.isSelected ? Theme.accent : "white"
                     }
 
+                    function activate() {
+                        if (gallery.isSelecting)
+                            gallery.toggleSelection(cell.id)
+                        else
+                            viewer.show(gallery, cell.index)
+                    }
                     TapHandler {
                         id: tap
-                        onTapped: {
-                            if (gallery.isSelecting)
-                                gallery.toggleSelection(cell.id)
-                            else
-                                viewer.show(gallery, cell.index)
-                        }
+                        onTapped: cell.activate()
+                    }
+                    Pressable {
+                        width: grid.side
+                        height: grid.side
+                        anchors.fill: undefined
+                        role: gallery.isSelecting ? Accessible.CheckBox : Accessible.Button
+                        name: cell.title !== "" ? cell.title : Theme.tr("Image")
+                        description: cell.isFavorite ? Theme.tr("Favorite") : ""
+                        checkable: gallery.isSelecting
+                        checked: gallery.isSelecting && cell.isSelected
+                        selected: gallery.isSelecting && cell.isSelected
+                        onActivated: cell.activate()
                     }
                 }
             }

@@ -14,8 +14,8 @@ Item {
     implicitHeight: Math.max(content.implicitHeight, 30)
     opacity: !isEnabled ? 0.35 : tap.pressed ? 0.5 : 1
 
-    Accessible.role: Accessible.Button
-    Accessible.name: text !== "" ? text : symbol
+    // What assistive technology reads; a symbol-only button must be given one.
+    property string accessibleName: text !== "" ? text : symbol
 
     Row {
         id: content
@@ -42,5 +42,12 @@ Item {
         enabled: button.isEnabled
         margin: 8
         onTapped: button.clicked()
+    }
+    Pressable {
+        anchors.margins: -4
+        enabled: button.isEnabled
+        name: button.accessibleName
+        radius: 8
+        onActivated: button.clicked()
     }
 }

@@ -7,11 +7,14 @@ TemplateCard {
     signal clicked()
 
     opacity: tap.pressed ? 0.7 : 1
-    Accessible.role: Accessible.Button
-    Accessible.name: title
-
     TapHandler {
         id: tap
         onTapped: link.clicked()
+    }
+    Pressable {
+        name: link.title
+        description: link.subtitle
+        radius: 18
+        onActivated: link.clicked()
     }
 }

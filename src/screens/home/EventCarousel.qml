@@ -106,11 +106,14 @@ Item {
                     }
                 }
 
-                Accessible.role: Accessible.Button
-                Accessible.name: page.modelData.localizedTitle
                 TapHandler {
                     id: tap
                     onTapped: carousel.select(page.modelData)
+                }
+                Pressable {
+                    name: page.modelData.localizedTitle
+                    description: page.modelData.localizedSubtitle
+                    onActivated: carousel.select(page.modelData)
                 }
             }
         }

@@ -107,7 +107,7 @@ Item {
                 leading: BarButton {
                     objectName: "settingsButton"
                     symbol: "gearshape"
-                    Accessible.name: Theme.tr("Settings")
+                    accessibleName: Theme.tr("Settings")
                     onClicked: view.showSettings = true
                 }
             }
@@ -261,6 +261,10 @@ Item {
         padding: 0
         visible: view.showSettings
         onClosed: view.showSettings = false
+        focus: true
+        onOpened: Covers.show(settingsSheet)
+        onAboutToHide: Covers.hide(settingsSheet)
+        Component.onDestruction: Covers.hide(settingsSheet)
 
         T.Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.45) }
         enter: Transition {
@@ -273,15 +277,22 @@ Item {
             color: Theme.background
             radius: 12
         }
-        contentItem: Loader {
-            id: settingsLoader
-            // A new screen each time: nothing is kept between presentations. By URL, so that it
-            // loads when first shown rather than at launch.
-            active: settingsSheet.visible
-            source: Qt.resolvedUrl("../settings/SettingsView.qml")
-            Connections {
-                target: settingsLoader.item
-                function onDone() { view.showSettings = false }
+        contentItem: Beneath {
+            covered: Covers.isCovered(settingsSheet)
+            // The settings screen shown.
+            readonly property alias item: settingsLoader.item
+            Loader {
+                id: settingsLoader
+                anchors.fill: parent
+                // A new screen each time: nothing is kept between presentations. By URL, so that it
+                // loads when first shown rather than at launch.
+                active: settingsSheet.visible
+                focus: true
+                source: Qt.resolvedUrl("../settings/SettingsView.qml")
+                Connections {
+                    target: settingsLoader.item
+                    function onDone() { view.showSettings = false }
+                }
             }
         }
     }

@@ -171,14 +171,44 @@ Item {
         }
     }
 
-    // The divider for keyboards and assistive technology: a slider of the before share.
-    Accessible.role: Accessible.Slider
-    Accessible.name: Theme.tr("Before and after")
-    Accessible.onIncreaseAction: drag((position + 0.1) * width)
-    Accessible.onDecreaseAction: drag((position - 0.1) * width)
-    activeFocusOnTab: usesFiles
-    Keys.onLeftPressed: drag((position - 0.1) * width)
-    Keys.onRightPressed: drag((position + 0.1) * width)
+    // The divider as a slider for assistive technology and the keyboard: the share of the
+    // before picture in percent, in steps of 10.
+    Item {
+        id: slider
+        anchors.fill: parent
+        activeFocusOnTab: true
+        property real value: Math.round(comparison.position * 100)
+        readonly property real minimumValue: 0
+        readonly property real maximumValue: 100
+        readonly property real stepSize: 10
+        function moveTo(percent) {
+            const clamped = Math.max(minimumValue, Math.min(maximumValue, percent))
+            comparison.drag(clamped / 100 * comparison.width)
+        }
+        // Qt's accessibility writes `value` directly; a write moves the divider.
+        onValueChanged: if (Math.round(comparison.position * 100) !== Math.round(value)) moveTo(value)
+        Connections {
+            target: comparison
+            function onPositionChanged() { slider.value = Math.round(comparison.position * 100) }
+        }
+
+        Accessible.role: Accessible.Slider
+        Accessible.name: Theme.tr("Before and after")
+        Accessible.focusable: true
+        Accessible.onIncreaseAction: moveTo(value + stepSize)
+        Accessible.onDecreaseAction: moveTo(value - stepSize)
+        Keys.onRightPressed: moveTo(value + stepSize)
+        Keys.onLeftPressed: moveTo(value - stepSize)
+
+        Rectangle {
+            visible: slider.activeFocus
+            anchors.fill: parent
+            radius: 28
+            color: "transparent"
+            border.width: 2
+            border.color: Theme.accent
+        }
+    }
 
     MouseArea {
         objectName: "dragArea"

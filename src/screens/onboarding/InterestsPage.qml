@@ -69,12 +69,17 @@ Item {
                         }
                     }
 
-                    Accessible.role: Accessible.CheckBox
-                    Accessible.checked: chosen
-                    Accessible.name: Theme.tr(modelData.title)
                     TapHandler {
                         id: tap
                         onTapped: page.model.toggleInterest(tile.modelData.category)
+                    }
+                    Pressable {
+                        role: Accessible.CheckBox
+                        checkable: true
+                        checked: tile.chosen
+                        name: Theme.tr(tile.modelData.title)
+                        radius: 18
+                        onActivated: page.model.toggleInterest(tile.modelData.category)
                     }
                 }
             }

@@ -13,9 +13,6 @@ Rectangle {
     color: Theme.surface
     opacity: area.pressed ? 0.7 : 1
 
-    Accessible.role: Accessible.Button
-    Accessible.name: Theme.tr(title)
-    Accessible.onPressAction: tile.clicked()
 
     Column {
         id: column
@@ -43,5 +40,10 @@ Rectangle {
         id: area
         anchors.fill: parent
         onClicked: tile.clicked()
+    }
+    Pressable {
+        name: Theme.tr(tile.title)
+        radius: tile.radius
+        onActivated: tile.clicked()
     }
 }

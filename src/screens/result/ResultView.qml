@@ -57,55 +57,64 @@ Item {
     // Back on top: whatever was pushed from here is gone.
     StackView.onActivated: result.clearEnhanced()
 
-    Rectangle {
+    Beneath {
+        // Hidden from input and assistive technology while the overlay is up.
         anchors.fill: parent
-        color: Theme.background
-    }
+        covered: overlay.visible
 
-    ScreenBar {
-        id: bar
-        objectName: "resultBar"
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.top: parent.top
-        title: result.title
-        showsBack: page.StackView.view !== null && page.StackView.index > 0
-        onBack: page.StackView.view.pop()
+        Rectangle {
+            anchors.fill: parent
+            color: Theme.background
+        }
 
-        Symbol {
-            objectName: "deleteButton"
-            name: "trash"
-            size: 20
-            color: Theme.destructive
-            Accessible.role: Accessible.Button
-            Accessible.name: Theme.tr("Delete")
-            MouseArea {
-                anchors.fill: parent
-                anchors.margins: -10
-                onClicked: page.confirmDelete = true
+        ScreenBar {
+            id: bar
+            objectName: "resultBar"
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: parent.top
+            title: result.title
+            showsBack: page.StackView.view !== null && page.StackView.index > 0
+            onBack: page.StackView.view.pop()
+
+            Symbol {
+                objectName: "deleteButton"
+                name: "trash"
+                size: 20
+                color: Theme.destructive
+                MouseArea {
+                    anchors.fill: parent
+                    anchors.margins: -10
+                    onClicked: page.confirmDelete = true
+                }
+                Pressable {
+                    anchors.margins: -4
+                    name: Theme.tr("Delete")
+                    radius: 8
+                    onActivated: page.confirmDelete = true
+                }
             }
         }
-    }
 
-    Flickable {
-        id: scroller
-        objectName: "resultScroll"
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.top: bar.bottom
-        anchors.bottom: parent.bottom
-        contentWidth: width
-        // The content, its padding, and 90 points to scroll past at the bottom.
-        contentHeight: content.implicitHeight + 32 + 90
-        clip: true
-        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+        Flickable {
+            id: scroller
+            objectName: "resultScroll"
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: bar.bottom
+            anchors.bottom: parent.bottom
+            contentWidth: width
+            // The content, its padding, and 90 points to scroll past at the bottom.
+            contentHeight: content.implicitHeight + 32 + 90
+            clip: true
+            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
 
-        Column {
-            id: content
-            x: 16
-            y: 16
-            width: scroller.width - 32
-            spacing: 20
+            Column {
+                id: content
+                x: 16
+                y: 16
+                width: scroller.width - 32
+                spacing: 20
 
             Item {
                 id: pictureArea
@@ -169,41 +178,42 @@ Item {
                         onClicked: info.show(result.current)
                     }
                 }
-            }
+                }
 
-            Row {
-                id: tiles
-                width: parent.width
-                spacing: 12
-                readonly property real tileWidth: (width - 3 * spacing) / 4
+                Row {
+                    id: tiles
+                    width: parent.width
+                    spacing: 12
+                    readonly property real tileWidth: (width - 3 * spacing) / 4
 
-                ActionTile {
-                    objectName: "saveTile"
-                    width: tiles.tileWidth
-                    symbol: "square.and.arrow.down"
-                    title: "Save"
-                    onClicked: result.save()
-                }
-                ActionTile {
-                    objectName: "shareTile"
-                    width: tiles.tileWidth
-                    symbol: "square.and.arrow.up"
-                    title: "Share"
-                    onClicked: page.showShare = true
-                }
-                ActionTile {
-                    objectName: "favoriteTile"
-                    width: tiles.tileWidth
-                    symbol: result.isFavorite ? "heart.fill" : "heart"
-                    title: result.isFavorite ? "Saved" : "Favorite"
-                    onClicked: result.toggleFavorite()
-                }
-                ActionTile {
-                    objectName: "enhanceTile"
-                    width: tiles.tileWidth
-                    symbol: "wand.and.stars"
-                    title: "Enhance"
-                    onClicked: result.enhance()
+                    ActionTile {
+                        objectName: "saveTile"
+                        width: tiles.tileWidth
+                        symbol: "square.and.arrow.down"
+                        title: "Save"
+                        onClicked: result.save()
+                    }
+                    ActionTile {
+                        objectName: "shareTile"
+                        width: tiles.tileWidth
+                        symbol: "square.and.arrow.up"
+                        title: "Share"
+                        onClicked: page.showShare = true
+                    }
+                    ActionTile {
+                        objectName: "favoriteTile"
+                        width: tiles.tileWidth
+                        symbol: result.isFavorite ? "heart.fill" : "heart"
+                        title: result.isFavorite ? "Saved" : "Favorite"
+                        onClicked: result.toggleFavorite()
+                    }
+                    ActionTile {
+                        objectName: "enhanceTile"
+                        width: tiles.tileWidth
+                        symbol: "wand.and.stars"
+                        title: "Enhance"
+                        onClicked: result.enhance()
+                    }
                 }
             }
         }
@@ -224,6 +234,7 @@ Item {
     }
 
     GeneratingOverlay {
+        id: overlay
         objectName: "generatingOverlay"
         visible: Generator.isRunning
     }

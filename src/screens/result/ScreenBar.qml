@@ -37,8 +37,6 @@ Rectangle {
             color: Theme.accent
             wrapMode: Text.NoWrap
         }
-        Accessible.role: Accessible.Button
-        Accessible.name: Theme.tr("Back")
     }
     MouseArea {
         objectName: "backArea"
@@ -47,6 +45,13 @@ Rectangle {
         width: backRow.x + backRow.width + 8
         height: parent.height
         onClicked: bar.back()
+        Pressable {
+            visible: bar.showsBack
+            enabled: bar.showsBack
+            name: Theme.tr("Back")
+            radius: 8
+            onActivated: bar.back()
+        }
     }
 
     AppText {

@@ -11,6 +11,9 @@ Rectangle {
     property string message
 
     color: Theme.background
+    Accessible.role: Accessible.AlertMessage
+    Accessible.name: Theme.tr(title)
+    Accessible.description: Theme.tr(message)
 
     MouseArea {
         anchors.fill: parent

@@ -54,6 +54,9 @@ Item {
         anchors.fill: parent
         // Under a notice nothing may take input, not even the keyboard.
         enabled: root.notice === null
+        // Under an opaque cover (a notice, the onboarding once in place) the tabs are hidden,
+        // so that assistive technology does not offer what the user cannot see.
+        visible: root.notice === null && !(cover.active && cover.y <= 0)
 
         StackLayout {
             id: pages

@@ -9,9 +9,6 @@ Item {
     property bool selected: false
     signal clicked()
 
-    Accessible.role: Accessible.PageTab
-    Accessible.name: Theme.tr(label)
-    Accessible.onPressAction: item.clicked()
 
     readonly property color tint: selected ? Theme.accent : Theme.gray
 
@@ -39,5 +36,11 @@ Item {
     MouseArea {
         anchors.fill: parent
         onClicked: item.clicked()
+    }
+    Pressable {
+        role: Accessible.PageTab
+        name: Theme.tr(item.label)
+        selected: item.selected
+        onActivated: item.clicked()
     }
 }

@@ -37,147 +37,154 @@ Item {
     // Back on top: the result screen is gone.
     StackView.onActivated: detail.clearResult()
 
-    Rectangle {
+    Beneath {
+        // Hidden from input and assistive technology while the overlay is up.
         anchors.fill: parent
-        color: Theme.background
-    }
+        covered: overlay.visible
 
-    ScreenBar {
-        id: bar
-        objectName: "templateBar"
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.top: parent.top
-        title: ""
-        showsBack: page.StackView.view !== null && page.StackView.index > 0
-        onBack: page.StackView.view.pop()
-    }
+        Rectangle {
+            anchors.fill: parent
+            color: Theme.background
+        }
 
-    Flickable {
-        id: scroller
-        objectName: "templateScroll"
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.top: bar.bottom
-        anchors.bottom: parent.bottom
-        contentWidth: width
-        contentHeight: content.implicitHeight + 32
-        clip: true
-        boundsBehavior: Flickable.DragOverBounds
-        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+        ScreenBar {
+            id: bar
+            objectName: "templateBar"
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: parent.top
+            title: ""
+            showsBack: page.StackView.view !== null && page.StackView.index > 0
+            onBack: page.StackView.view.pop()
+        }
 
-        Column {
-            id: content
-            x: 16
-            y: 16
-            width: scroller.width - 32
-            spacing: 20
-
-            TemplateCover {
-                objectName: "templateCover"
-                width: parent.width
-                height: 220
-                radius: 22
-                template: detail.currentTemplate
-            }
+        Flickable {
+            id: scroller
+            objectName: "templateScroll"
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: bar.bottom
+            anchors.bottom: parent.bottom
+            contentWidth: width
+            contentHeight: content.implicitHeight + 32
+            clip: true
+            boundsBehavior: Flickable.DragOverBounds
+            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
 
             Column {
-                width: parent.width
-                spacing: 4
-                AppText {
-                    objectName: "templateTitle"
-                    width: parent.width
-                    text: detail.title
-                    textStyle: "title2"
-                    weight: Font.Bold
-                }
-                AppText {
-                    objectName: "templateSubtitle"
-                    width: parent.width
-                    text: detail.subtitle
-                    color: Theme.secondary
-                }
-            }
+                id: content
+                x: 16
+                y: 16
+                width: scroller.width - 32
+                spacing: 20
 
-            // One slot per input, at most two to a row; a single slot is at most 220 wide, centred.
-            Grid {
-                id: photoGrid
-                objectName: "photoGrid"
-                readonly property int count: detail.slotCount
-                readonly property real slotWidth: count === 1 ? Math.min(220, parent.width)
-                                                             : (parent.width - (columns - 1) * columnSpacing) / Math.max(columns, 1)
-                visible: count > 0
-                x: (parent.width - width) / 2
-                columns: Math.max(1, Math.min(count, 2))
-                columnSpacing: 12
-                rowSpacing: 12
+                TemplateCover {
+                    objectName: "templateCover"
+                    width: parent.width
+                    height: 220
+                    radius: 22
+                    template: detail.currentTemplate
+                }
 
-                Repeater {
-                    model: detail.slotCount
-                    PhotoSlot {
-                        required property int index
-                        objectName: "photoSlot" + index
-                        width: photoGrid.slotWidth
-                        label: detail.slotLabels[index] || ""
-                        image: detail.photos[index]
-                        onImageChosen: picture => detail.setPhoto(index, picture)
+                Column {
+                    width: parent.width
+                    spacing: 4
+                    AppText {
+                        objectName: "templateTitle"
+                        width: parent.width
+                        text: detail.title
+                        textStyle: "title2"
+                        weight: Font.Bold
+                    }
+                    AppText {
+                        objectName: "templateSubtitle"
+                        width: parent.width
+                        text: detail.subtitle
+                        color: Theme.secondary
                     }
                 }
-            }
 
-            Column {
-                objectName: "optionsSection"
-                visible: detail.hasOptions
-                width: parent.width
-                spacing: 8
-                AppText {
-                    text: Theme.tr("Style")
-                    textStyle: "headline"
+                // One slot per input, at most two to a row; a single slot is at most 220 wide, centred.
+                Grid {
+                    id: photoGrid
+                    objectName: "photoGrid"
+                    readonly property int count: detail.slotCount
+                    readonly property real slotWidth: count === 1 ? Math.min(220, parent.width)
+                                                                 : (parent.width - (columns - 1) * columnSpacing) / Math.max(columns, 1)
+                    visible: count > 0
+                    x: (parent.width - width) / 2
+                    columns: Math.max(1, Math.min(count, 2))
+                    columnSpacing: 12
+                    rowSpacing: 12
+
+                    Repeater {
+                        model: detail.slotCount
+                        PhotoSlot {
+                            required property int index
+                            objectName: "photoSlot" + index
+                            width: photoGrid.slotWidth
+                            label: detail.slotLabels[index] || ""
+                            image: detail.photos[index]
+                            onImageChosen: picture => detail.setPhoto(index, picture)
+                        }
+                    }
                 }
-                ChipPicker {
-                    objectName: "optionChips"
+
+                Column {
+                    objectName: "optionsSection"
+                    visible: detail.hasOptions
                     width: parent.width
-                    options: detail.options
-                    labels: detail.optionLabels
-                    selection: detail.option
-                    onActivated: value => detail.option = value
+                    spacing: 8
+                    AppText {
+                        text: Theme.tr("Style")
+                        textStyle: "headline"
+                    }
+                    ChipPicker {
+                        objectName: "optionChips"
+                        width: parent.width
+                        options: detail.options
+                        labels: detail.optionLabels
+                        selection: detail.option
+                        onActivated: value => detail.option = value
+                    }
                 }
-            }
 
-            Column {
-                objectName: "textSection"
-                visible: detail.showsTextField
-                width: parent.width
-                spacing: 8
-                AppText {
-                    objectName: "textHeader"
-                    text: Theme.tr(detail.textHeader)
-                    textStyle: "headline"
-                }
-                PromptField {
-                    objectName: "textField"
+                Column {
+                    objectName: "textSection"
+                    visible: detail.showsTextField
                     width: parent.width
-                    minLines: 2
-                    maxLines: 4
-                    text: detail.text
-                    placeholder: detail.textPlaceholder
-                    onTextEdited: value => detail.text = value
+                    spacing: 8
+                    AppText {
+                        objectName: "textHeader"
+                        text: Theme.tr(detail.textHeader)
+                        textStyle: "headline"
+                    }
+                    PromptField {
+                        objectName: "textField"
+                        width: parent.width
+                        minLines: 2
+                        maxLines: 4
+                        text: detail.text
+                        placeholder: detail.textPlaceholder
+                        onTextEdited: value => detail.text = value
+                    }
                 }
-            }
 
-            PrimaryButton {
-                objectName: "createButton"
-                width: parent.width
-                symbol: "sparkles"
-                text: detail.buttonTitle
-                isEnabled: detail.canCreate
-                enabled: detail.canCreate
-                onClicked: detail.create()
+                PrimaryButton {
+                    objectName: "createButton"
+                    width: parent.width
+                    symbol: "sparkles"
+                    text: detail.buttonTitle
+                    isEnabled: detail.canCreate
+                    enabled: detail.canCreate
+                    onClicked: detail.create()
+                }
             }
         }
     }
 
     GeneratingOverlay {
+        id: overlay
         objectName: "generatingOverlay"
         visible: Generator.isRunning
     }

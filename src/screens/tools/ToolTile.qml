@@ -15,8 +15,6 @@ Rectangle {
     color: Theme.surface
     opacity: tap.pressed ? 0.7 : 1
 
-    Accessible.role: Accessible.Button
-    Accessible.name: tool ? tool.localizedTitle : ""
 
     Column {
         id: column
@@ -70,5 +68,11 @@ Rectangle {
     TapHandler {
         id: tap
         onTapped: tile.clicked()
+    }
+    Pressable {
+        name: tile.tool ? tile.tool.localizedTitle : ""
+        description: tile.tool ? tile.tool.localizedSubtitle : ""
+        radius: tile.radius
+        onActivated: tile.clicked()
     }
 }

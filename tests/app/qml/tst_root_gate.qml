@@ -140,8 +140,13 @@ TestCase {
 
         Router.handleURL("lumora://gallery")
         compare(Router.tab, Router.Gallery)
-        verify(findChild(root, "galleryPage").visible)
+        verify(findChild(root, "galleryPage").current)
         verify(findChild(root, "blockingNotice").visible)
+        // The opaque notice hides the tabs from assistive technology as well.
+        verify(!findChild(root, "tabView").visible)
+        Gate.setSwitches(false, 0)
+        verify(findChild(root, "tabView").visible)
+        verify(findChild(root, "galleryPage").visible)
     }
 
     function test_firstLaunchDuringMaintenance() {

@@ -1,0 +1,54 @@
+#pragma once
+// The embedded engine: one SQLite file (<data>/lumora.db, WAL). Schema versioned by PRAGMA user_version
+// and migrated one step at a time.
+#include "Sqlite.h"
+#include "Store.h"
+
+namespace store {
+
+class SqliteStore final : public Store {
+public:
+    static constexpr int kSchemaVersion = 2;
+
+    // Opens (creating if needed) <dataDir>/lumora.db and migrates it. Throws sql::Error.
+    SqliteStore(const QString &dataDir, const QString &mediaDir);
+
+    QString engine() const override { return QStringLiteral("sqlite"); }
+    int schemaVersion() override;
+    bool ping(QString *error) override;
+
+    std::optional<StoredDocument> document(const QString &parent, const QString &id) override;
+    std::vector<StoredDocument> documents(const QString &parent, const QString &afterId, int limit) override;
+    std::vector<StoredDocument> allDocuments() override;
+    void write(const std::function<void(Writer &)> &fn) override;
+
+    void createUser(const QString &uid, qint64 nowMs, const QByteArray &refreshHash) override;
+    std::optional<std::pair<qint64, qint64>> user(const QString &uid) override;
+    std::optional<QString> uidForRefreshHash(const QByteArray &refreshHash) override;
+    void touchUser(const QString &uid, qint64 nowMs) override;
+
+    void addEvents(const std::vector<AnalyticsEvent> &events) override;
+    std::vector<std::pair<QString, qint64>> eventCounts() override;
+    std::vector<std::tuple<QString, QString, qint64>> eventCountsBy(const QString &param) override;
+
+    void subscribe(const QString &token, const QString &topic) override;
+    void unsubscribe(const QString &token, const QString &topic) override;
+    std::vector<QString> topicsOf(const QString &token) override;
+    qint64 addPushMessage(const QString &topic, const QByteArray &payload) override;
+    std::vector<PushMessage> pushMessagesAfter(qint64 afterId, int limit) override;
+    qint64 lastPushMessageId() override;
+
+    bool takeQuota(const QString &uid, const QString &day, int limit) override;
+    void refundQuota(const QString &uid, const QString &day) override;
+    qint64 quotaUsed(const QString &uid, const QString &day) override;
+    void addGeneration(const Generation &generation) override;
+    std::vector<Generation> generations(const QString &uid, int limit) override;
+
+private:
+    void migrate();
+
+    QString m_dataDir;
+    sql::Pool m_pool;
+};
+
+} // namespace store

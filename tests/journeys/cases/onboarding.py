@@ -1,0 +1,49 @@
+"""First launch: the onboarding flow to the home screen."""
+from lumora_journey import JourneyError, journey, wait_for
+from lumora_journey.flows import BUTTON, TAB, finish_onboarding, order_of, preferences
+
+# Cards of the demo catalog that are not in its trending row, by category.
+ART_STYLES = ("Watercolor", "Oil Painting", "Pop Art", "Pencil Sketch", "Stained Glass")  # not trending
+TOYS = ("Plush Toy", "Brick Figure", "Bobblehead", "Pet Figurine")
+
+
+def _first_section_after_trending(j):
+    def seen():
+        names = order_of(j, ART_STYLES + TOYS)
+        return names and names[0]
+    first = wait_for(seen, 15, "the home screen's category rows")
+    return "art" if first in ART_STYLES else "toys"
+
+
+def _check_home(j, interests_pref):
+    prefs = wait_for(lambda: (p := preferences(j)).get("didOnboard") == "true" and p, 5,
+                     "the preferences to record the finished onboarding")
+    if prefs.get("interests", "") != interests_pref:
+        raise JourneyError(f"interests stored as {prefs.get('interests')!r}, expected {interests_pref!r}")
+    for title in ("Trends", "AI Tools", "Create", "My Art"):
+        j.find(TAB, title)
+    j.expect_gallery(count=0)
+
+
+@journey("onboarding-with-interests", onboarded=False)
+def onboarding_with_interests(j):
+    """Welcome, the showcases, two interests, notifications, home."""
+    j.shot("welcome")
+    finish_onboarding(j, interests=("Art styles", "Portraits & headshots"), shoot=True)
+    j.shot("home")
+    _check_home(j, "Art Styles|Portraits")
+    # A chosen category comes before the others on the home screen.
+    if _first_section_after_trending(j) != "art":
+        raise JourneyError(f"the chosen Art Styles do not come first: {order_of(j, ART_STYLES + TOYS)}")
+
+
+@journey("onboarding-without-interests", onboarded=False)
+def onboarding_without_interests(j):
+    """Welcome, the showcases, interests skipped, notifications, home; a second launch skips onboarding."""
+    finish_onboarding(j, shoot=True)
+    j.shot("home")
+    _check_home(j, "")
+    if _first_section_after_trending(j) != "toys":
+        raise JourneyError(f"without interests the catalog order should hold: {order_of(j, ART_STYLES + TOYS)}")
+    if j.exists(BUTTON, "Let's go"):
+        raise JourneyError("the onboarding button is still reachable on the home screen")
