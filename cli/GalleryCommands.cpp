@@ -1,11 +1,14 @@
 // lumora-cli gallery: lists and changes the on-device gallery. Output is JSON Lines: one
-// creation per line, each exactly the object "index.json" holds for it, newest first.
+// creation per line, each the object "index.json" holds for it, newest first; `list` adds
+// "recipe" (what made it, read from its picture) for a creation whose picture carries one.
 #include "Command.h"
 
 #include "gallery/GalleryIndex.h"
 #include "gallery/GalleryStore.h"
 #include "platform/DocumentsDirectory.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QUuid>
 #include <cstdio>
 
@@ -26,6 +29,22 @@ void printCreation(const Creation &creation)
     std::printf("%s\n", gallery::encodeCreation(creation).constData());
 }
 
+void printCreationWithRecipe(const GalleryStore &store, const Creation &creation)
+{
+    QByteArray line = gallery::encodeCreation(creation);
+    if (const auto recipe = gallery::readRecipeFile(store.filePath(creation))) {
+        QJsonObject json = recipe->requestJson();
+        json.insert(QStringLiteral("title"), recipe->title);
+        json.insert(QStringLiteral("description"), recipe->description);
+        json.insert(QStringLiteral("software"), recipe->software);
+        json.insert(QStringLiteral("creationTime"),
+                    recipe->created.isValid() ? recipe->created.toUTC().toString(Qt::ISODate) : QString());
+        // The index object stays first and byte for byte as the index holds it.
+        line.chop(1);
+        line += ",\"recipe\":" + QJsonDocument(json).toJson(QJsonDocument::Compact) + '}';
+    }
+    std::printf("%s\n", line.constData());
+}
 } // namespace
 
 // lumora-cli gallery pull (GalleryPull.cpp).
@@ -63,7 +82,7 @@ int galleryCommand(const QStringList &arguments)
 
     if (action == QLatin1String("list")) {
         for (const Creation &c : store.creations())
-            printCreation(c);
+            printCreationWithRecipe(store, c);
         return 0;
     }
 

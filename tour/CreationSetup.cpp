@@ -7,6 +7,9 @@
 
 #include "CatalogStore.h"
 #include "GalleryStore.h"
+#include "GenerationRequest.h"
+#include "Generator.h"
+#include "Localization.h"
 #include "LumoraApp.h"
 #include "PhotoSlotLoader.h"
 #include "PreferenceValue.h"
@@ -21,6 +24,7 @@
 #include <QFile>
 #include <QTranslator>
 #include <QQmlEngine>
+#include <QTranslator>
 
 namespace {
 
@@ -69,6 +73,20 @@ public:
         if (favorite)
             gallery.toggleFavorite(c.id);
         return QVariant::fromValue(c);
+    }
+
+    // A creation made from a photo the way the app makes one: a restyle run through the tour's
+    // server, so the gallery keeps the photo as sent and the picture carries its recipe.
+    Q_INVOKABLE QVariant addRestyled(const QString &name, const QString &prompt) const
+    {
+        LumoraApp &lumora = *LumoraApp::instance();
+        try {
+            const Creation c = QCoro::waitFor(
+                lumora.generator().run(GenerationRequest::restyle(Picture::fromFile(path(name)), prompt)));
+            return QVariant::fromValue(c);
+        } catch (...) {
+            return {};
+        }
     }
 
 private:

@@ -114,6 +114,8 @@ int main(int argc, char *argv[])
     // Phone size in points at two device pixels per point.
     if (!qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
         qputenv("QT_SCALE_FACTOR", "2");
+    // As the app does: the in-app browser's web engine shares the window's OpenGL context.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QGuiApplication app(argc, argv);
     app.setOrganizationName(QStringLiteral("Lumora"));
     app.setApplicationName(QStringLiteral("Lumora"));

@@ -534,6 +534,103 @@
         <source>Progress</source>
         <translation>Fortschritt</translation>
     </message>
+    <!-- Full-screen viewer, comparison, how it was made, interests, in-app pages -->
+    <message>
+        <source>Viewer</source>
+        <translation>Bildansicht</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Compare with the original</source>
+        <translation>Mit dem Original vergleichen</translation>
+    </message>
+    <message>
+        <source>How it was made</source>
+        <translation>So wurde es gemacht</translation>
+    </message>
+    <message>
+        <source>More</source>
+        <translation>Mehr</translation>
+    </message>
+    <message>
+        <source>Before and after</source>
+        <translation>Vorher und nachher</translation>
+    </message>
+    <message>
+        <source>Open full screen</source>
+        <translation>Im Vollbild öffnen</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Titel</translation>
+    </message>
+    <message>
+        <source>Made with</source>
+        <translation>Erstellt mit</translation>
+    </message>
+    <message>
+        <source>Template</source>
+        <translation>Vorlage</translation>
+    </message>
+    <message>
+        <source>Option</source>
+        <translation>Option</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>Prompt</translation>
+    </message>
+    <message>
+        <source>Request</source>
+        <translation>Anfrage</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Größe</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Datum</translation>
+    </message>
+    <message>
+        <source>Software</source>
+        <translation>Software</translation>
+    </message>
+    <message>
+        <source>No details were saved with this picture.</source>
+        <translation>Zu diesem Bild wurden keine Angaben gespeichert.</translation>
+    </message>
+    <message>
+        <source>Web page</source>
+        <translation>Webseite</translation>
+    </message>
+    <message>
+        <source>This page opened in your web browser.</source>
+        <translation>Diese Seite wurde in deinem Webbrowser geöffnet.</translation>
+    </message>
+    <message>
+        <source>Pages can&apos;t be shown inside the app on this device.</source>
+        <translation>Auf diesem Gerät können Seiten nicht in der App angezeigt werden.</translation>
+    </message>
+    <message>
+        <source>Interests</source>
+        <translation>Interessen</translation>
+    </message>
+    <message>
+        <source>Your pictures</source>
+        <translation>Deine Bilder</translation>
+    </message>
+    <message>
+        <source>Include the prompt in saved pictures</source>
+        <translation>Prompt mitspeichern</translation>
+    </message>
 </context>
 <context>
     <name>BackendError</name>

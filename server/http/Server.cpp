@@ -5,6 +5,7 @@
 #include "Documents.h"
 #include "Functions.h"
 #include "Http.h"
+#include "Legal.h"
 #include "Media.h"
 #include "Push.h"
 
@@ -109,6 +110,7 @@ HttpServer::HttpServer(Context &ctx) : m_ctx(ctx), m_server(std::make_unique<htt
     analytics::install(svr, ctx);
     push::install(svr, ctx);
     media::install(svr, ctx);
+    legal::install(svr);
     functions::install(svr, ctx); // last: its pattern is the widest
 }
 

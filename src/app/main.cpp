@@ -16,6 +16,9 @@ Q_IMPORT_QML_PLUGIN(LumoraPlugin)
 
 int main(int argc, char *argv[])
 {
+    // The in-app browser's web engine shares the window's OpenGL context; this has to be set
+    // before the application exists. The engine itself loads only when a page is first opened.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QGuiApplication app(argc, argv);
     app.setOrganizationName(QStringLiteral("Lumora"));
     app.setApplicationName(QStringLiteral("Lumora"));

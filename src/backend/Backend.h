@@ -71,10 +71,6 @@ public:
     // Aborts a call under way (it fails with NetworkError, OperationCanceledError).
     void abortCall(const QString &abortKey);
 
-    // Prepares the pictures off the main thread, calls "generate" and returns the result picture's
-    // bytes. Throws as callFunction, and BackendError "Something went wrong..." for a bad reply.
-    QCoro::Task<QByteArray> generate(GenerationRequest request);
-
     // What a run may carry beyond the request: its id (sent as "requestId") and a receiver of the
     // backend's progress chunks (asks for the streaming form; a backend that sends none is fine).
     struct GenerateOptions {
@@ -83,7 +79,16 @@ public:
         std::function<void()> onAccepted; // the backend has the request (first chunk or answer)
         int variation = 0;                 // > 0: ask for another picture of the same request
     };
+    // Prepares the pictures off the main thread, calls "generate" and returns the result picture's
+    // bytes. Throws as callFunction, and BackendError "Something went wrong..." for a bad reply.
+    QCoro::Task<QByteArray> generate(GenerationRequest request);
     QCoro::Task<QByteArray> generate(GenerationRequest request, GenerateOptions options);
+    // The same, also handing back the pictures as they were sent (one per request.pictures()).
+    struct Generated {
+        QByteArray picture;
+        QList<QByteArray> uploads;
+    };
+    QCoro::Task<Generated> generateKeepingUploads(GenerationRequest request, GenerateOptions options);
 
     // Stops waiting for that run here and asks the backend to cancel it. True when the backend
     // says it cancelled (and refunded) the run; false when it had finished, is unknown, or the

@@ -118,6 +118,12 @@ QCoro::Task<QByteArray> Backend::generate(GenerationRequest request)
 
 QCoro::Task<QByteArray> Backend::generate(GenerationRequest request, GenerateOptions options)
 {
+    Generated generated = co_await generateKeepingUploads(std::move(request), std::move(options));
+    co_return generated.picture;
+}
+
+QCoro::Task<Backend::Generated> Backend::generateKeepingUploads(GenerationRequest request, GenerateOptions options)
+{
     QPointer<Backend> self(this);
     QList<QByteArray> images;
     for (const Picture &picture : request.pictures()) {
@@ -153,7 +159,7 @@ QCoro::Task<QByteArray> Backend::generate(GenerationRequest request, GenerateOpt
     auto picture = decodeGenerateReply(result);
     if (!picture)
         throw BackendError::message(BackendError::invalidReplyText());
-    co_return *picture;
+    co_return Generated{*picture, images};
 }
 
 // A backend without these functions (an older one) answers NOT_FOUND or UNIMPLEMENTED; like any

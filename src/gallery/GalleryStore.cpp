@@ -90,6 +90,49 @@ QString GalleryStore::filePath(const Creation &creation) const
     return m_directory + QLatin1Char('/') + creation.idText() + QStringLiteral(".png");
 }
 
+QString GalleryStore::sourcePath(const Creation &creation) const
+{
+    return m_directory + QLatin1Char('/') + creation.idText() + QStringLiteral(".source.jpg");
+}
+
+QUrl GalleryStore::sourceURL(const Creation &creation) const
+{
+    // A damaged or foreign file means no comparison rather than a broken one.
+    const QString path = sourcePath(creation);
+    QImageReader reader(path);
+    return QFileInfo(path).isFile() && reader.canRead() ? QUrl::fromLocalFile(path) : QUrl();
+}
+
+QVariantMap GalleryStore::recipe(const Creation &creation) const
+{
+    const auto found = gallery::readRecipeFile(filePath(creation));
+    if (!found)
+        return {};
+    return {
+        {QStringLiteral("title"), found->title},
+        {QStringLiteral("description"), found->description},
+        {QStringLiteral("software"), found->software},
+        {QStringLiteral("created"), found->created},
+        {QStringLiteral("mode"), found->mode},
+        {QStringLiteral("templateId"), found->templateId},
+        {QStringLiteral("option"), found->option},
+        {QStringLiteral("text"), found->text},
+        {QStringLiteral("prompt"), found->prompt},
+        {QStringLiteral("aspectRatio"), found->aspectRatio},
+        {QStringLiteral("requestId"), found->requestId},
+    };
+}
+
+QSize GalleryStore::pictureSize(const Creation &creation) const
+{
+    const QString path = filePath(creation);
+    if (path.isEmpty())
+        return {};
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    return reader.size();
+}
+
 QUrl GalleryStore::fileURL(const Creation &creation) const
 {
     const QString path = filePath(creation);
@@ -183,7 +226,7 @@ QByteArray GalleryStore::pictureData(const QByteArray &bytes)
 
 Creation GalleryStore::add(const QByteArray &resultBytes, const QString &title)
 {
-    return add(resultBytes, title, QString());
+    return add(resultBytes, title, gallery::Recipe());
 }
 
 std::optional<Creation> GalleryStore::creationForRequest(const QString &requestId) const
@@ -198,6 +241,16 @@ std::optional<Creation> GalleryStore::creationForRequest(const QString &requestI
 
 Creation GalleryStore::add(const QByteArray &resultBytes, const QString &title, const QString &requestId)
 {
+    gallery::Recipe recipe;
+    recipe.requestId = requestId;
+    return add(resultBytes, title, recipe);
+}
+
+Creation GalleryStore::add(const QByteArray &resultBytes, const QString &title, const gallery::Recipe &recipe,
+                           const QByteArray &sourcePhoto)
+{
+    // Once per generation request: a result picked up again after a crash is not filed twice.
+    const QString &requestId = recipe.requestId;
     if (const auto filed = creationForRequest(requestId))
         return *filed;
     Creation c;
@@ -209,7 +262,13 @@ Creation GalleryStore::add(const QByteArray &resultBytes, const QString &title, 
     c.isFavorite = false;
 
     ensureDirectory();
-    writeAtomically(filePath(c), pictureData(resultBytes));
+    QByteArray data = pictureData(resultBytes);
+    if (!recipe.isEmpty())
+        data = gallery::withRecipe(data, recipe);
+    // The source first: once the index names the creation, its comparison is complete.
+    if (!sourcePhoto.isEmpty())
+        writeAtomically(sourcePath(c), sourcePhoto);
+    writeAtomically(filePath(c), data);
 
     m_model->beginInsertRows({}, 0, 0);
     m_creations.prepend(c);
@@ -244,6 +303,7 @@ void GalleryStore::deleteCreation(const Creation &creation)
     const QString path = filePath(creation);
     if (!path.isEmpty())
         QFile::remove(path);
+    QFile::remove(sourcePath(creation));
     bool removed = false;
     for (qsizetype row = m_creations.size() - 1; row >= 0; --row) {
         if (m_creations.at(row).id != creation.id)

@@ -8,12 +8,15 @@
 // replaces it. File-system failures never throw and never stop the operation: the change
 // stays in memory and storageFailed() says which file could not be written.
 #include "Creation.h"
+#include "Recipe.h"
 
 #include <QList>
 #include <QObject>
 #include <QStringList>
 #include <QUrl>
+#include <QSize>
 #include <QVariantList>
+#include <QVariantMap>
 #include <optional>
 
 namespace platform {
@@ -52,6 +55,10 @@ public:
     // it is returned and nothing is written (a result picked up again after a crash).
     Creation add(const QByteArray &resultBytes, const QString &title, const QString &requestId);
     std::optional<Creation> creationForRequest(const QString &requestId) const;
+    // The same, with the recipe written into the PNG's text chunks and, when given, the photo
+    // the creation was made from (as uploaded) kept beside it for comparison.
+    Creation add(const QByteArray &resultBytes, const QString &title, const gallery::Recipe &recipe,
+                 const QByteArray &sourcePhoto = {});
     // The bytes `add` writes for `resultBytes`. Safe on any thread: a caller on the main
     // thread prepares a large picture elsewhere and hands `add` PNG, which it keeps as is.
     static QByteArray pictureData(const QByteArray &resultBytes);
@@ -63,6 +70,15 @@ public:
     // Where the creation's picture lives; empty for a file name that would leave the folder.
     Q_INVOKABLE QUrl fileURL(const Creation &creation) const;
     QString filePath(const Creation &creation) const;
+    // The photo a creation was made from: "<ID>.source.jpg" beside its picture. The index
+    // does not name it, so older builds read the index unchanged and ignore the file.
+    QString sourcePath(const Creation &creation) const;
+    // The source photo's location when that file exists, else an empty URL.
+    Q_INVOKABLE QUrl sourceURL(const Creation &creation) const;
+    // The recipe in the creation's picture; an empty map when there is none or it is unreadable.
+    Q_INVOKABLE QVariantMap recipe(const Creation &creation) const;
+    // The picture's pixel size from its header (nothing decoded); invalid when unreadable.
+    Q_INVOKABLE QSize pictureSize(const Creation &creation) const;
     // Writes "index.json" from the list. False when the file could not be replaced.
     bool saveIndex();
 

@@ -170,9 +170,12 @@ QCoro::Task<Creation> Generator::runWith(GenerationRequest request, int variatio
     };
 
     QByteArray picture;
+    QList<QByteArray> uploads;
     std::exception_ptr failure;
     try {
-        picture = co_await m_backend.generate(request, options);
+        Backend::Generated generated = co_await m_backend.generateKeepingUploads(request, options);
+        picture = std::move(generated.picture);
+        uploads = std::move(generated.uploads);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -214,7 +217,11 @@ QCoro::Task<Creation> Generator::runWith(GenerationRequest request, int variatio
     // Re-encoding a large JPEG as PNG takes a third of a second: done on a worker, so the
     // screens keep moving, and the store gets PNG it writes as is.
     picture = co_await QtConcurrent::run(&GalleryStore::pictureData, picture);
-    const Creation creation = m_gallery.add(picture, resultTitle(request), requestId);
+    const QString title = resultTitle(request);
+    const QByteArray source = keepsSourcePhoto(request) && !uploads.isEmpty() ? uploads.first() : QByteArray();
+    gallery::Recipe made = recipe(request, title, QDateTime::currentDateTimeUtc());
+    made.requestId = requestId;
+    const Creation creation = m_gallery.add(picture, title, made, source);
     remember(creation, request);
     // Filed: the backend may drop its copy. Until it confirms, the journal keeps the entry and the
     // next pick-up acknowledges again (filing by request id never makes a second creation).
@@ -453,6 +460,47 @@ QString Generator::resultTitle(const GenerationRequest &request)
     if (request.kind() == GenerationRequest::Kind::FaceSwap)
         return tr("Face Swap");
     return tr("Enhanced");
+}
+
+gallery::Recipe Generator::recipe(const GenerationRequest &request, const QString &title, const QDateTime &when)
+{
+    gallery::Recipe r;
+    r.title = title;
+    const QString version = QCoreApplication::applicationVersion();
+    r.software = version.isEmpty() ? QStringLiteral("Lumora") : QStringLiteral("Lumora ") + version;
+    r.created = when;
+    r.mode = request.mode();
+    if (const auto *t = request.as<GenerationRequest::TemplateCase>()) {
+        r.templateId = t->tmpl.id;
+        r.option = t->option.value_or(QString());
+        r.text = t->text;
+    } else if (const auto *t = request.as<GenerationRequest::TextToImageCase>()) {
+        r.prompt = t->prompt;
+        r.aspectRatio = t->aspectRatio;
+    } else if (const auto *t = request.as<GenerationRequest::RestyleCase>()) {
+        r.prompt = t->prompt;
+    }
+    // A human line for programs that show only the standard keywords.
+    QStringList parts;
+    for (const QString &part : {r.prompt, r.option, r.text}) {
+        if (!part.trimmed().isEmpty())
+            parts << part.trimmed();
+    }
+    r.description = parts.isEmpty() ? title : parts.join(QStringLiteral(" · "));
+    return r;
+}
+
+bool Generator::keepsSourcePhoto(const GenerationRequest &request)
+{
+    switch (request.kind()) {
+    case GenerationRequest::Kind::Restyle:
+    case GenerationRequest::Kind::Enhance:
+        return true;
+    case GenerationRequest::Kind::Template:
+        return request.pictures().size() == 1;
+    default:
+        return false;
+    }
 }
 
 QString Generator::analyticsErrorText(const std::exception_ptr &error)

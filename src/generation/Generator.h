@@ -6,6 +6,7 @@
 #include "Creation.h"
 #include "GenerationRequest.h"
 #include "RunJournal.h"
+#include "Recipe.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -88,6 +89,10 @@ public:
     static QString resultTitle(const GenerationRequest &request);
     // The notification user info that reopens the screen a request is started from.
     static QVariantMap originOf(const GenerationRequest &request);
+    // What is written into the creation's picture about how it was made.
+    static gallery::Recipe recipe(const GenerationRequest &request, const QString &title, const QDateTime &when);
+    // Whether the creation is made from one photo, which is then kept for comparison.
+    static bool keepsSourcePhoto(const GenerationRequest &request);
     // The error as analytics reports it (before the 90-character cut): a BackendError as its
     // case name, with the carried text for `message` ("message(\"...\")"); other errors by
     // their description.

@@ -1,6 +1,7 @@
 #pragma once
-// Which links the in-app browser takes over: web pages only. Everything else (mail, settings,
-// app links, links without a scheme) belongs to the system.
+// Which links the in-app browser takes over (web pages only: mail, settings, app links and links
+// without a scheme belong to the system), which pages stay inside it (those of the site it was
+// opened on), and whether this machine can show a web view at all.
 #include <QObject>
 #include <QQmlEngine>
 #include <QUrl>
@@ -19,4 +20,14 @@ public:
         const QString scheme = url.scheme().toLower();
         return scheme == QLatin1String("http") || scheme == QLatin1String("https");
     }
+    // Same scheme, host and port: a link to anywhere else leaves the operator's site and opens
+    // in the system browser.
+    Q_INVOKABLE static bool isSameSite(const QUrl &page, const QUrl &site);
+    // The address with the app's language added ("lang"), for pages of the operator's site,
+    // which answer in that language rather than the system's.
+    Q_INVOKABLE static QUrl withLanguage(const QUrl &url, const QString &language);
+    // True when the web view module is installed and the platform has a screen to show it on
+    // (a headless platform has none), and the web engine can start (not as root with its
+    // sandbox on). Checked without loading the web engine.
+    Q_INVOKABLE static bool webViewAvailable();
 };

@@ -71,6 +71,40 @@ private slots:
         QVERIFY(onDisk->first().isFavorite);
     }
 
+    // `list` prints what made each creation, for those whose picture carries it.
+    void listPrintsTheRecipe()
+    {
+        QTemporaryDir dir;
+        Creation plain, made;
+        gallery::Recipe recipe;
+        recipe.title = QStringLiteral("Anime");
+        recipe.software = QStringLiteral("Lumora 1.0");
+        recipe.created = QDateTime(QDate(2026, 12, 15), QTime(9, 30), Qt::UTC);
+        recipe.mode = QStringLiteral("template");
+        recipe.templateId = QStringLiteral("anime");
+        recipe.option = QStringLiteral("Soft");
+        recipe.text = QStringLiteral("a \"quoted\" <b>text</b>");
+        {
+            platform::Preferences prefs(dir.filePath("preferences.ini"));
+            GalleryStore store(dir.filePath("gallery"), prefs, {});
+            plain = store.add(encoded(noiseImage(8, 8, 2), "PNG"), QStringLiteral("plain"));
+            made = store.add(encoded(noiseImage(8, 8, 3), "PNG"), QStringLiteral("Anime"), recipe,
+                             encoded(noiseImage(8, 8, 4), "JPEG"));
+        }
+        const Run list = cli(QStringList{"gallery", "list", "--data-dir", dir.path()});
+        QCOMPARE(list.code, 0);
+        QCOMPARE(list.lines.size(), 2);
+        QVERIFY(list.lines.at(0).startsWith(gallery::encodeCreation(made).chopped(1) + ",\"recipe\":"));
+        const QJsonObject printed = QJsonDocument::fromJson(list.lines.at(0)).object().value("recipe").toObject();
+        QCOMPARE(printed.value("mode").toString(), recipe.mode);
+        QCOMPARE(printed.value("templateId").toString(), recipe.templateId);
+        QCOMPARE(printed.value("option").toString(), recipe.option);
+        QCOMPARE(printed.value("text").toString(), recipe.text);
+        QCOMPARE(printed.value("requestId").toString(), QString());
+        QCOMPARE(printed.value("creationTime").toString(), QStringLiteral("2026-12-15T09:30:00Z"));
+        QCOMPARE(list.lines.at(1), gallery::encodeCreation(plain));
+    }
+
     void badArguments_data()
     {
         QTest::addColumn<QStringList>("args");

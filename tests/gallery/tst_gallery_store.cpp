@@ -523,6 +523,80 @@ private slots:
         QCOMPARE(readFile(outside), QByteArray("keep me"));
     }
 
+    // The source photo lives beside the picture under the creation's id; the index does not
+    // name it, so its format stays as older builds wrote it.
+    void sourcePhotoLifecycle()
+    {
+        Installation inst;
+        auto prefs = inst.preferences();
+        const QByteArray photo = encoded(noiseImage(64, 48, 7), "JPEG", 88);
+        gallery::Recipe recipe;
+        recipe.title = QStringLiteral("Watercolor");
+        recipe.mode = QStringLiteral("restyle");
+        recipe.prompt = QStringLiteral("watercolor, soft light");
+        Creation withSource, plain;
+        {
+            auto store = inst.open(*prefs);
+            plain = store->add(encoded(noiseImage(32, 32, 2), "PNG"), QStringLiteral("plain"));
+            withSource = store->add(encoded(noiseImage(32, 32, 3), "PNG"), QStringLiteral("made from a photo"),
+                                    recipe, photo);
+            QCOMPARE(readFile(inst.picture(withSource.idText() + ".source.jpg")), photo);
+            QCOMPARE(store->sourceURL(withSource), QUrl::fromLocalFile(store->sourcePath(withSource)));
+            QVERIFY(store->sourceURL(plain).isEmpty());
+            QCOMPARE(store->recipe(withSource).value("prompt").toString(), recipe.prompt);
+            QVERIFY(store->recipe(plain).isEmpty());
+            QCOMPARE(store->pictureSize(withSource), QSize(32, 32));
+        }
+        // The index holds exactly the keys it always held.
+        for (const QJsonValue &entry : indexOnDisk(inst))
+            QCOMPARE(entry.toObject().keys(), (QStringList{"date", "id", "isFavorite", "title"}));
+
+        // Reopened: both load; a damaged source photo means no comparison, not an error.
+        auto store = inst.open(*prefs);
+        QCOMPARE(ids(store->creations()), (QStringList{withSource.idText(), plain.idText()}));
+        QVERIFY(!store->sourceURL(withSource).isEmpty());
+        QVERIFY(writeFile(store->sourcePath(withSource), "not a photo"));
+        QVERIFY(store->sourceURL(withSource).isEmpty());
+
+        // Deleting the creation deletes its source photo; the other creation keeps its file.
+        store->deleteCreation(withSource);
+        QVERIFY(!QFile::exists(store->sourcePath(withSource)));
+        QVERIFY(!QFile::exists(store->filePath(withSource)));
+        QVERIFY(QFile::exists(store->filePath(plain)));
+        QCOMPARE(QDir(inst.gallery()).entryList(QDir::Files),
+                 (QStringList{plain.idText() + ".png", "index.json"}));
+    }
+
+    // Creations of an older index and of the previous version's gallery have neither a source
+    // photo nor a recipe, and load as they did.
+    void olderCreationsHaveNoSourceOrRecipe()
+    {
+        Installation inst;
+        const QByteArray golden = readFile(QFINDTESTDATA("fixtures/index-golden.json"));
+        QVERIFY(writeFile(inst.index(), golden));
+        const auto decoded = gallery::decodeIndex(golden);
+        QVERIFY(decoded);
+        for (const Creation &c : *decoded)
+            inst.writePicture(c.fileName.value_or(c.idText() + ".png"));
+        inst.writePicture("1600000000000.png");
+        QVERIFY(writeFile(inst.legacyFile(),
+                          QJsonDocument(QJsonObject{{kLegacyKey, R"([{"id":1600000000000,"prompt":"old"}])"}}).toJson()));
+        auto prefs = inst.preferences();
+        auto store = inst.open(*prefs);
+        QCOMPARE(store->creations().size(), decoded->size() + 1);
+        for (const Creation &c : store->creations()) {
+            QVERIFY2(store->sourceURL(c).isEmpty(), qPrintable(c.title));
+            QVERIFY2(store->recipe(c).isEmpty(), qPrintable(c.title));
+            QCOMPARE(store->pictureSize(c), QSize(8, 8));
+        }
+        // Deleting the imported one removes its own file only.
+        const Creation imported = *std::find_if(store->creations().cbegin(), store->creations().cend(),
+                                                [](const Creation &c) { return c.fileName.has_value() && c.title == "old"; });
+        store->deleteCreation(imported);
+        QVERIFY(!QFile::exists(inst.picture("1600000000000.png")));
+        QCOMPARE(store->creations().size(), decoded->size());
+    }
+
     // Golden file: decoding and re-encoding keep every byte, key order included.
     void indexFormatMatchesGolden()
     {

@@ -339,6 +339,9 @@ private slots:
         QTest::newRow("plain http and other schemes are refused")
             << QByteArray("{\"termsOfUseURL\":\"http://a.example/t\",\"privacyPolicyURL\":\"javascript:alert(1)\",\"eulaURL\":\"file:///etc/passwd\"}")
             << QStringList{"", "", ""};
+        QTest::newRow("the backend's pages, on this machine")
+            << QByteArray("{\"termsOfUseURL\":\"{backend}/legal/terms\",\"privacyPolicyURL\":\"http://localhost:9/p\",\"eulaURL\":\"http://127.0.0.1.example/e\"}")
+            << QStringList{"http://127.0.0.1:4711/legal/terms", "http://localhost:9/p", ""};
         QTest::newRow("missing keys and junk")
             << QByteArray("{\"termsOfUseURL\":42}") << QStringList{"", "", ""};
         QTest::newRow("not JSON") << QByteArray("<html>") << QStringList{"", "", ""};
@@ -352,16 +355,19 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(json);
         file.close();
-        const SettingsModel::LegalPages pages = SettingsModel::readLegalPages(file.fileName());
+        const SettingsModel::LegalPages pages
+            = SettingsModel::readLegalPages(file.fileName(), QStringLiteral("http://127.0.0.1:4711"));
         QCOMPARE((QStringList{pages.termsOfUse.toString(), pages.privacyPolicy.toString(), pages.eula.toString()}), expected);
     }
 
-    // The shipped settings: three secure addresses.
+    // The shipped settings: the pages the configured backend serves.
     void shippedLegalPages()
     {
-        SettingsModel model;
-        for (const QUrl &url : {model.termsOfUseURL(), model.privacyPolicyURL(), model.eulaURL()})
-            QCOMPARE(url.scheme(), QStringLiteral("https"));
+        const SettingsModel::LegalPages pages
+            = SettingsModel::readLegalPages(SettingsModel::legalPagesFile(), QStringLiteral("https://lumora.example"));
+        QCOMPARE((QStringList{pages.termsOfUse.toString(), pages.privacyPolicy.toString(), pages.eula.toString()}),
+                 (QStringList{"https://lumora.example/legal/terms", "https://lumora.example/legal/privacy",
+                              "https://lumora.example/legal/eula"}));
     }
 };
 

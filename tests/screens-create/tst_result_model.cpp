@@ -3,6 +3,7 @@
 #include "TestMain.h"
 
 #include "GalleryStore.h"
+#include "Recipe.h"
 #include "ResultModel.h"
 #include "platform/PhotoLibrary.h"
 #include "platform/Preferences.h"
@@ -158,6 +159,57 @@ private slots:
         }
         model->clearSaveMessage();
         QVERIFY(!model->saveMessage());
+    }
+
+    // "Include the prompt in saved pictures": Save and Share copies keep the recipe only while
+    // it is on (the default); the gallery's own file always keeps it.
+    void recipeInCopies_data()
+    {
+        QTest::addColumn<QVariant>("setting"); // invalid: never set
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("default") << QVariant() << true;
+        QTest::newRow("on") << QVariant(true) << true;
+        QTest::newRow("off") << QVariant(false) << false;
+    }
+
+    void recipeInCopies()
+    {
+        QFETCH(QVariant, setting);
+        QFETCH(bool, kept);
+        platform::Preferences::setStandardFile(m_dir->filePath(QStringLiteral("standard.ini")));
+        auto restore = qScopeGuard([] { platform::Preferences::setStandardFile({}); });
+        if (setting.isValid())
+            platform::Preferences::standard().setValue(ResultModel::kIncludeRecipeKey, setting);
+        platform::TestPhotoLibrary library;
+        platform::PhotoLibrary::setShared(&library);
+
+        gallery::Recipe recipe;
+        recipe.title = QStringLiteral("Private");
+        recipe.mode = QStringLiteral("text");
+        recipe.prompt = QStringLiteral("my secret prompt");
+        const Creation c = m_gallery->add(pngBytes(24, 16), QStringLiteral("Private"), recipe);
+        QVERIFY(gallery::readRecipeFile(m_gallery->filePath(c)));
+        auto model = open(c);
+
+        QSignalSpy finished(model.get(), &ResultModel::saveFinished);
+        model->save();
+        QTRY_COMPARE(finished.count(), 1);
+        QCOMPARE(library.added().size(), 1);
+        QCOMPARE(gallery::readRecipe(library.added().first()).has_value(), kept);
+        QCOMPARE(library.added().first().contains("my secret prompt"), kept);
+        QCOMPARE(QImage::fromData(library.added().first()).size(), QSize(24, 16));
+
+        const QVariantList items = model->shareItems();
+        QCOMPARE(items.size(), 1);
+        const QString shared = items.first().toUrl().toLocalFile();
+        QCOMPARE(shared == m_gallery->filePath(c), kept);
+        QFile file(shared);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray sharedBytes = file.readAll();
+        QCOMPARE(gallery::readRecipe(sharedBytes).has_value(), kept);
+        QCOMPARE(QImage::fromData(sharedBytes).size(), QSize(24, 16));
+        // The gallery keeps its recipe either way.
+        QCOMPARE(gallery::readRecipeFile(m_gallery->filePath(c))->prompt, recipe.prompt);
     }
 
     // A picture file that cannot be read: save, share and enhance do nothing visible.

@@ -245,6 +245,49 @@ private slots:
         QCOMPARE(get(url("/push/v1/stream?token=bad token")).status, 400);
     }
 
+    // The operator's legal pages: one address each, English unless the request asks for German.
+    void legalPages_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("acceptLanguage");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("heading");
+        QTest::newRow("terms, no language") << "/legal/terms" << QByteArray() << "en" << "Terms of Use";
+        QTest::newRow("privacy, German") << "/legal/privacy" << QByteArray("de-DE,de;q=0.9,en;q=0.8") << "de"
+                                         << "Datenschutzerklärung";
+        QTest::newRow("eula, English preferred over German") << "/legal/eula" << QByteArray("fr, en;q=0.9, de;q=0.5")
+                                                             << "en" << "End User Licence Agreement";
+        QTest::newRow("German rated higher") << "/legal/terms" << QByteArray("en;q=0.3, de-AT") << "de"
+                                             << "Nutzungsbedingungen";
+        QTest::newRow("unknown language falls back") << "/legal/terms" << QByteArray("ja") << "en" << "Terms of Use";
+        QTest::newRow("query wins over the header") << "/legal/eula?lang=de" << QByteArray("en") << "de"
+                                                    << "Endbenutzer-Lizenzvertrag";
+    }
+
+    void legalPages()
+    {
+        QFETCH(QString, path);
+        QFETCH(QByteArray, acceptLanguage);
+        QFETCH(QString, language);
+        QFETCH(QString, heading);
+        Headers headers;
+        if (!acceptLanguage.isEmpty())
+            headers.append({"Accept-Language", acceptLanguage});
+        const HttpReply reply = get(url(path), headers);
+        QCOMPARE(reply.status, 200);
+        QVERIFY(reply.header("content-type").startsWith("text/html"));
+        QCOMPARE(reply.header("content-language"), language.toLatin1());
+        const QString html = QString::fromUtf8(reply.body);
+        QVERIFY2(html.contains("<h1>" + heading + "</h1>"), qPrintable(html.left(400)));
+        QVERIFY(html.contains("lang=\"" + language + "\""));
+    }
+
+    void legalPageUnknown()
+    {
+        QCOMPARE(get(url("/legal/cookies")).status, 404);
+        QCOMPARE(get(url("/legal/")).status, 404);
+    }
+
     void mediaCaching()
     {
         QFile file(m_server.dataDir() + "/media/cover-test.jpg");

@@ -4,7 +4,8 @@ import Lumora
 import LumoraTest
 
 // Links opened inside the in-app browser modifier: web pages go to the browser, everything else
-// to the system. (This build has no embedded web engine, so the browser hands the page on.)
+// to the system. (A headless platform has no web view, so the browser hands the page on to the
+// system browser and says so in its sheet.)
 TestCase {
     id: test
     name: "InAppBrowser"
@@ -37,8 +38,40 @@ TestCase {
         OpenURL.open(inside, data.url)
         compare(opened.count, data.browser ? 1 : 0)
         compare(SystemLinks.opened.length, 1)
-        // The sheet is closed again, so the state is clear for the next link.
-        compare(String(browser.url), "")
+        const sheet = findChild(browser, "handedToSystem")
+        if (data.browser) {
+            verify(InAppBrowser.webViewAvailable() === false)
+            compare(String(browser.url).toLowerCase(), data.url.toLowerCase())
+            tryVerify(() => sheet.visible)
+            // Its own close control closes it and clears the page.
+            const close = findChild(browser, "browserClose")
+            close.Accessible.pressAction()
+            tryVerify(() => String(browser.url) === "")
+        } else {
+            compare(String(browser.url), "")
+        }
+    }
+
+    function test_sites_data() {
+        return [
+            { tag: "same page", page: "https://a.example/legal/eula", site: "https://a.example/legal/terms", same: true },
+            { tag: "host case and default port", page: "HTTPS://A.example:443/x", site: "https://a.example/", same: true },
+            { tag: "other host", page: "https://b.example/x", site: "https://a.example/", same: false },
+            { tag: "look-alike host", page: "https://a.example.evil/x", site: "https://a.example/", same: false },
+            { tag: "other port", page: "http://127.0.0.1:9/x", site: "http://127.0.0.1:8790/legal/terms", same: false },
+            { tag: "other scheme", page: "http://a.example/x", site: "https://a.example/", same: false },
+            { tag: "not a web page", page: "mailto:help@a.example", site: "https://a.example/", same: false }
+        ]
+    }
+    function test_sites(data) {
+        compare(InAppBrowser.isSameSite(data.page, data.site), data.same)
+    }
+
+    function test_language() {
+        compare(String(InAppBrowser.withLanguage("http://127.0.0.1:8790/legal/terms", "de")),
+                "http://127.0.0.1:8790/legal/terms?lang=de")
+        compare(String(InAppBrowser.withLanguage("https://a.example/p?lang=en&x=1", "de")), "https://a.example/p?x=1&lang=de")
+        compare(String(InAppBrowser.withLanguage("mailto:a@b.example", "de")), "mailto:a@b.example")
     }
 
     function test_linksOutsideTheModifierGoToTheSystem() {

@@ -8,6 +8,7 @@ Item {
     id: view
     readonly property alias model: gallery
     readonly property alias stack: stack
+    readonly property alias viewer: viewer
     property bool confirmDelete: false
 
     GalleryModel {
@@ -23,6 +24,14 @@ Item {
     Component {
         id: resultComponent
         ResultView {}
+    }
+
+    // A tapped creation opens full screen, paging through the grid's order; "More" there leads
+    // to its result screen.
+    ViewerView {
+        id: viewer
+        objectName: "viewer"
+        onDetailsRequested: creation => view.openCreation(creation)
     }
 
     StackView {
@@ -184,7 +193,7 @@ Item {
                         if (gallery.isSelecting)
                             gallery.toggleSelection(cell.id)
                         else
-                            view.openCreation(gallery.creationAt(cell.index))
+                            viewer.show(gallery, cell.index)
                     }
                     TapHandler {
                         id: tap

@@ -3,11 +3,19 @@ import Lumora
 
 // A before/after comparison: the `after` picture, covered from the leading edge up to
 // `position` by the `before` picture(s), with a draggable divider. The first time it is shown
-// it plays a short demonstration, once per view.
+// it plays a short demonstration, once per view. The pictures are the app's own (`before`,
+// `after`: asset names) or files (`beforeUrl`, `afterUrl`: a creation and the photo it was made
+// from, each fitted to the view and decoded off the main thread at that size).
 Item {
     id: comparison
     property var before: []
     property string after
+    property url beforeUrl
+    property url afterUrl
+    readonly property bool usesFiles: afterUrl != ""
+    // Both files decoded (or the assets in use): what the slider compares is on screen.
+    readonly property bool ready: !usesFiles || (afterFile.status === Image.Ready && beforeFile.status === Image.Ready)
+    property real radius: 28
     // Fraction of the width covered by the before picture, 0 to 1.
     property real position: 0.5
     property bool didAnimate: false
@@ -67,11 +75,46 @@ Item {
 
     AssetPicture {
         objectName: "pictures"
+        visible: !comparison.usesFiles
         anchors.fill: parent
         name: comparison.after
         overlayNames: comparison.before
         overlayFraction: Math.max(0, comparison.position)
-        radius: 28
+        radius: comparison.radius
+    }
+
+    Image {
+        id: afterFile
+        objectName: "afterPicture"
+        visible: comparison.usesFiles
+        anchors.fill: parent
+        asynchronous: true
+        // Only once laid out: a zero size would ask for the whole picture.
+        source: width > 0 && height > 0 ? comparison.afterUrl : ""
+        sourceSize: Qt.size(width * Screen.devicePixelRatio, height * Screen.devicePixelRatio)
+        fillMode: Image.PreserveAspectFit
+    }
+    Item {
+        // The before photo covers the leading part up to the divider.
+        visible: comparison.usesFiles
+        width: Math.max(0, comparison.position) * comparison.width
+        height: comparison.height
+        clip: true
+        Rectangle {
+            width: comparison.width
+            height: comparison.height
+            color: "black"
+        }
+        Image {
+            id: beforeFile
+            objectName: "beforePicture"
+            width: comparison.width
+            height: comparison.height
+            asynchronous: true
+            source: width > 0 && height > 0 ? comparison.beforeUrl : ""
+            sourceSize: Qt.size(width * Screen.devicePixelRatio, height * Screen.devicePixelRatio)
+            fillMode: Image.PreserveAspectFit
+        }
     }
 
     Item {

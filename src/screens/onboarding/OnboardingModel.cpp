@@ -170,6 +170,21 @@ void OnboardingModel::advance()
     setStep(m_step + 1);
 }
 
+void OnboardingModel::loadStoredInterests()
+{
+    const QSet<QString> stored = catalog::readInterests();
+    if (stored == m_interests)
+        return;
+    m_interests = stored;
+    emit interestsChanged();
+}
+
+void OnboardingModel::saveInterests()
+{
+    platform::Preferences::standard().setValue(QString(catalog::kInterestsKey), storedForm(m_interests));
+    PreferenceValue::reloadAll();
+}
+
 void OnboardingModel::storeInterests()
 {
     platform::Preferences::standard().setValue(QString(catalog::kInterestsKey), storedForm(m_interests));

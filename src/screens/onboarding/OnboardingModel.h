@@ -75,6 +75,10 @@ public:
     Q_INVOKABLE bool hasInterest(const QString &category) const { return m_interests.contains(category); }
     // The main button.
     Q_INVOKABLE void advance();
+    // For changing the interests later (Settings): start from the stored ones, and store the
+    // choice so the home screen re-orders at once. Neither is part of the first-run flow.
+    Q_INVOKABLE void loadStoredInterests();
+    Q_INVOKABLE void saveInterests();
 
     // The stored form: ascending order, joined with "|"; the empty set is the empty string.
     static QString storedForm(const QSet<QString> &interests);

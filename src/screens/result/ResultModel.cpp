@@ -5,14 +5,20 @@
 #include "Generator.h"
 #include "PhotoSlotLoader.h"
 #include "ScreenRun.h"
+#include "Recipe.h"
+#include "ThumbnailCache.h"
 #include "platform/PhotoLibrary.h"
+#include "platform/Preferences.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QFutureWatcher>
+#include <QDir>
 #include <QImageReader>
+#include <QSaveFile>
+#include <QStandardPaths>
 #include <QtConcurrent>
 
 using platform::PhotoLibrary;
@@ -54,6 +60,22 @@ std::optional<QByteArray> ResultModel::readPicture(const QString &path)
     if (!reader.canRead() || !reader.size().isValid())
         return std::nullopt;
     return bytes;
+}
+
+bool ResultModel::includesRecipe()
+{
+    return platform::Preferences::standard().boolValue(kIncludeRecipeKey, true);
+}
+
+QByteArray ResultModel::exportedBytes(const QByteArray &bytes, bool includeRecipe)
+{
+    return includeRecipe ? bytes : gallery::withoutText(bytes);
+}
+
+QString ResultModel::shareCopyPath(const Creation &creation)
+{
+    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/share/")
+        + creation.idText() + QStringLiteral(".png");
 }
 
 QString ResultModel::savedText()
@@ -160,6 +182,10 @@ void ResultModel::loadPicture()
 {
     const QString path = picturePath();
     m_picturePath = path;
+    // The gallery's thumbnail, when it is in memory, stands in until the picture is decoded:
+    // the screen never shows an empty picture area first.
+    if (m_picture.isNull() && !path.isEmpty())
+        m_picture = ThumbnailCache::shared().cachedInMemory(path);
     const quint64 generation = ++m_pictureGeneration;
     ++m_pictureLoads;
     emit pictureChanged();
@@ -216,9 +242,10 @@ void ResultModel::setEnhanced(const std::optional<Creation> &creation)
 
 void ResultModel::save()
 {
-    const std::optional<QByteArray> bytes = readPicture(picturePath());
+    std::optional<QByteArray> bytes = readPicture(picturePath());
     if (!bytes)
         return;
+    bytes = exportedBytes(*bytes, includesRecipe());
     QPointer<ResultModel> self(this);
     PhotoLibrary &library = PhotoLibrary::shared();
     library.requestAddAuthorization([self, &library, bytes = *bytes](PhotoLibrary::Authorization answer) {
@@ -248,7 +275,18 @@ QVariantList ResultModel::shareItems() const
     QImageReader reader(path);
     if (path.isEmpty() || !reader.canRead())
         return {};
-    return {QUrl::fromLocalFile(path)};
+    if (includesRecipe())
+        return {QUrl::fromLocalFile(path)};
+    const std::optional<QByteArray> bytes = readPicture(path);
+    const QString copy = shareCopyPath(m_current);
+    QDir().mkpath(QFileInfo(copy).absolutePath());
+    QSaveFile file(copy);
+    const QByteArray stripped = bytes ? exportedBytes(*bytes, false) : QByteArray();
+    // Sharing the recipe the user chose to keep private would be worse than sharing nothing.
+    if (stripped.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(stripped) != stripped.size()
+        || !file.commit())
+        return {};
+    return {QUrl::fromLocalFile(copy)};
 }
 
 void ResultModel::toggleFavorite()

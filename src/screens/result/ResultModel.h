@@ -50,6 +50,14 @@ public:
     // The file's bytes when they hold a picture, else nullopt.
     static std::optional<QByteArray> readPicture(const QString &path);
 
+    // Whether "Save" and "Share" copies keep the recipe the picture carries (on unless turned off).
+    static inline const QString kIncludeRecipeKey = QStringLiteral("include_prompt_in_saved");
+    static bool includesRecipe();
+    // The bytes a copy leaving the app gets: the picture as filed, or without any text chunk.
+    static QByteArray exportedBytes(const QByteArray &bytes, bool includeRecipe);
+    // Where a stripped copy for sharing is written (the app's cache, replaced each time).
+    static QString shareCopyPath(const Creation &creation);
+
     // The notices of a save.
     static QString savedText();
     static QString saveFailedText();
@@ -76,7 +84,8 @@ public:
 
     // The actions of the tiles, the toolbar and the dialogs.
     Q_INVOKABLE void save();
-    // What the share sheet gets: the picture's file, or nothing when it cannot be read.
+    // What the share sheet gets: the picture's file (a copy without the recipe when it is not to
+    // be included), or nothing when it cannot be read.
     Q_INVOKABLE QVariantList shareItems() const;
     Q_INVOKABLE void toggleFavorite();
     Q_INVOKABLE void enhance();

@@ -9,8 +9,29 @@ Item {
     id: page
     property var creation
     readonly property alias model: result
+    readonly property alias viewer: viewer
+    readonly property alias infoSheet: info
     property bool showShare: false
     property bool confirmDelete: false
+    property bool comparing: false
+    // From the file's header: the picture's shape before it is decoded.
+    readonly property size pictureSize: result.current ? GalleryStore.pictureSize(result.current) : Qt.size(0, 0)
+    readonly property url sourceUrl: result.current ? GalleryStore.sourceURL(result.current) : ""
+
+    function openViewer() {
+        const all = GalleryStore.creations
+        let at = -1
+        for (let i = 0; i < all.length; ++i) {
+            if (all[i].id === result.current.id) {
+                at = i
+                break
+            }
+        }
+        if (at >= 0)
+            viewer.show(viewer.listOf(all), at)
+        else
+            viewer.show(viewer.listOf([result.current]), 0)
+    }
 
     ResultModel {
         id: result
@@ -95,15 +116,68 @@ Item {
                 width: scroller.width - 32
                 spacing: 20
 
+            Item {
+                id: pictureArea
+                objectName: "resultPictureArea"
+                width: parent.width
+                // The picture's shape comes from its file's header, before anything is decoded,
+                // so nothing moves when the picture arrives; nothing when the file is unreadable.
+                readonly property size shape: picture.hasImage ? picture.imageSize : page.pictureSize
+                height: shape.width > 0 && shape.height > 0 ? width * shape.height / shape.width : 0
+                visible: height > 0
+
+                Rectangle {
+                    anchors.fill: parent
+                    radius: 20
+                    color: Theme.surface
+                    visible: !picture.hasImage
+                }
                 PhotoSlotPicture {
+                    id: picture
                     objectName: "resultPicture"
-                    width: parent.width
-                    // Fitted to the width with its aspect ratio kept; nothing when the file cannot be read.
-                    height: hasImage ? width * imageSize.height / imageSize.width : 0
-                    visible: hasImage
+                    anchors.fill: parent
+                    visible: hasImage && !page.comparing
                     image: result.picture
                     fillMode: PhotoSlotPicture.Fit
                     radius: 20
+                    Accessible.role: Accessible.Button
+                    Accessible.name: Theme.tr("Open full screen")
+                    Accessible.onPressAction: page.openViewer()
+                    TapHandler {
+                        objectName: "pictureTap"
+                        onTapped: page.openViewer()
+                    }
+                }
+                BeforeAfterView {
+                    objectName: "resultComparison"
+                    anchors.fill: parent
+                    visible: page.comparing
+                    afterUrl: page.comparing ? GalleryStore.fileURL(result.current) : ""
+                    beforeUrl: page.comparing ? page.sourceUrl : ""
+                    shown: page.comparing
+                    radius: 20
+                }
+                Row {
+                    // Bottom corner: the comparison's labels sit along the top edge.
+                    anchors.bottom: parent.bottom
+                    anchors.right: parent.right
+                    anchors.margins: 10
+                    spacing: 8
+                    ViewerButton {
+                        objectName: "compareButton"
+                        visible: page.sourceUrl != ""
+                        symbol: "circle.lefthalf.filled"
+                        title: QT_TRANSLATE_NOOP("Lumora", "Compare with the original")
+                        checked: page.comparing
+                        onClicked: page.comparing = !page.comparing
+                    }
+                    ViewerButton {
+                        objectName: "infoButton"
+                        symbol: "info.circle"
+                        title: QT_TRANSLATE_NOOP("Lumora", "How it was made")
+                        onClicked: info.show(result.current)
+                    }
+                }
                 }
 
                 Row {
@@ -153,6 +227,20 @@ Item {
                 onClicked: result.again()
             }
         }
+    }
+
+    ViewerView {
+        id: viewer
+        objectName: "viewer"
+        onDetailsRequested: creation => {
+            // This screen already shows that one; another gets its own result screen.
+            if (creation && creation.id !== result.current.id && page.StackView.view)
+                page.StackView.view.push(Qt.resolvedUrl("ResultView.qml"), { creation: creation })
+        }
+    }
+    RecipeSheet {
+        id: info
+        objectName: "infoSheet"
     }
 
     GeneratingOverlay {

@@ -1,7 +1,10 @@
 #include "SettingsModel.h"
 
 #include "Backend.h"
+#include "BackendConfig.h"
 #include "DeviceIdentifier.h"
+#include "InAppBrowser.h"
+#include "Localization.h"
 #include "LumoraApp.h"
 #include "platform/Preferences.h"
 
@@ -12,19 +15,46 @@
 #include <QJsonObject>
 
 namespace {
-QUrl secureURL(const QJsonValue &value)
+const QString kBackendToken = QStringLiteral("{backend}");
+
+bool isLoopback(const QString &host)
 {
-    const QUrl url(value.toString(), QUrl::StrictMode);
-    if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty())
+    return host == QLatin1String("127.0.0.1") || host == QLatin1String("localhost") || host == QLatin1String("::1");
+}
+
+// https, or http to this machine (the local backend): nothing else leaves it unencrypted.
+QUrl secureURL(const QJsonValue &value, const QString &backendBase)
+{
+    QString text = value.toString();
+    if (text.startsWith(kBackendToken))
+        text = backendBase + text.mid(kBackendToken.size());
+    const QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty())
         return {};
-    return url;
+    if (url.scheme() == QLatin1String("https") || (url.scheme() == QLatin1String("http") && isLoopback(url.host())))
+        return url;
+    return {};
+}
+
+QString backendBase()
+{
+    if (LumoraApp *app = LumoraApp::instance())
+        return app->backend().config().documentsUrl;
+    const auto loaded = BackendConfig::load();
+    if (const auto *config = std::get_if<BackendConfig>(&loaded))
+        return config->documentsUrl;
+    return {};
 }
 }
 
 SettingsModel::SettingsModel(QObject *parent)
     : QObject(parent)
-    , m_legal(readLegalPages(legalPagesFile()))
+    , m_legal(readLegalPages(legalPagesFile(), backendBase()))
 {
+    // The pages answer in the app's language, which may differ from the system's.
+    const QString language = catalog::languageCode();
+    for (QUrl *url : {&m_legal.termsOfUse, &m_legal.privacyPolicy, &m_legal.eula})
+        *url = InAppBrowser::withLanguage(*url, language);
     // The same identifier every generation carries.
     if (LumoraApp *app = LumoraApp::instance())
         m_supportIdentifier = app->backend().deviceIdentifier();
@@ -37,14 +67,15 @@ QString SettingsModel::legalPagesFile()
     return QStringLiteral(":/resources/legal.json");
 }
 
-SettingsModel::LegalPages SettingsModel::readLegalPages(const QString &path)
+SettingsModel::LegalPages SettingsModel::readLegalPages(const QString &path, const QString &backendBase)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
     const QJsonObject json = QJsonDocument::fromJson(file.readAll()).object();
-    return {secureURL(json.value(QLatin1String("termsOfUseURL"))), secureURL(json.value(QLatin1String("privacyPolicyURL"))),
-            secureURL(json.value(QLatin1String("eulaURL")))};
+    return {secureURL(json.value(QLatin1String("termsOfUseURL")), backendBase),
+            secureURL(json.value(QLatin1String("privacyPolicyURL")), backendBase),
+            secureURL(json.value(QLatin1String("eulaURL")), backendBase)};
 }
 
 QString SettingsModel::shortened(const QString &identifier)

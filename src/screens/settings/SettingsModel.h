@@ -38,8 +38,10 @@ public:
 
     // The first 8 characters and "…", also when the identifier is shorter.
     static QString shortened(const QString &identifier);
-    // Reads the addresses from a JSON file (keys termsOfUseURL, privacyPolicyURL, eulaURL).
-    static LegalPages readLegalPages(const QString &path);
+    // Reads the addresses from a JSON file (keys termsOfUseURL, privacyPolicyURL, eulaURL). An
+    // address may start with "{backend}", the backend's documents address (the operator's site,
+    // which serves the pages). https, or http to this machine; anything else reads as empty.
+    static LegalPages readLegalPages(const QString &path, const QString &backendBase = {});
     static QString legalPagesFile();
 
 private:

@@ -9,12 +9,18 @@ InAppBrowserModifier {
     // An optional notice shown in the dialog while set.
     property var message: undefined
     readonly property alias model: settings
+    readonly property alias interestsEditor: interestsEditor
 
     // "Done": the presenter closes the sheet.
     signal done()
 
     SettingsModel {
         id: settings
+    }
+    PreferenceValue {
+        id: includePromptPreference
+        key: "include_prompt_in_saved"
+        defaultValue: true
     }
 
     function openPage(url) {
@@ -75,6 +81,31 @@ InAppBrowserModifier {
 
             CardSection {
                 width: parent.width
+                title: QT_TRANSLATE_NOOP("Lumora", "Your pictures")
+                CardRow {
+                    objectName: "interestsRow"
+                    title: QT_TRANSLATE_NOOP("Lumora", "Interests")
+                    icon: "sparkles"
+                    action: function() { interestsEditor.present() }
+                    Chevron {}
+                }
+                CardRow {
+                    objectName: "includePromptRow"
+                    title: QT_TRANSLATE_NOOP("Lumora", "Include the prompt in saved pictures")
+                    icon: "text.bubble"
+                    isLast: true
+                    ToggleSwitch {
+                        id: includePrompt
+                        objectName: "includePromptSwitch"
+                        title: QT_TRANSLATE_NOOP("Lumora", "Include the prompt in saved pictures")
+                        checked: includePromptPreference.value
+                        onToggled: on => includePromptPreference.value = on
+                    }
+                }
+            }
+
+            CardSection {
+                width: parent.width
                 title: QT_TRANSLATE_NOOP("Lumora", "Legal")
                 CardRow {
                     objectName: "termsRow"
@@ -129,6 +160,11 @@ InAppBrowserModifier {
                 }
             }
         }
+    }
+
+    InterestsEditor {
+        id: interestsEditor
+        objectName: "interestsEditor"
     }
 
     AppDialog {

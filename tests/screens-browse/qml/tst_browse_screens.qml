@@ -494,15 +494,69 @@ TestCase {
         verify(CatalogStore.findTemplate(id) !== undefined)
     }
 
-    function test_cellOpensItsResult() {
+    // A cell opens its creation full screen, in the grid's order; "More" there leads to its
+    // result screen.
+    function test_cellOpensTheViewerThenItsResult() {
         const ids = Rig.addCreations(2)
         const root = makeRoot(true)
         Router.tab = Router.Gallery
         const gallery = page(root, "galleryPage")
         tapNamed(gallery, "cell_1")
+        const viewer = gallery.viewer
+        tryCompare(viewer, "opened", true)
+        compare(viewer.index, 1)
+        compare(viewer.current.id, ids[1])
+        compare(viewer.count, gallery.model.count)
+        const more = findChild(viewer.contentItem, "viewerDetails")
+        verify(more)
+        compare(more.Accessible.name, "More")
+        more.Accessible.pressAction()
+        tryCompare(viewer, "visible", false)
         const stack = child(gallery, "galleryStack")
         tryCompare(stack, "depth", 2)
         compare(stack.currentItem.creation.id, ids[1])
+    }
+
+    // The interests row opens the onboarding's page with the stored choice; saving re-orders the
+    // home screen at once. The prompt switch is on until turned off, and stays so.
+    function test_settingsInterestsAndPromptSwitch() {
+        const root = makeRoot(true)
+        const home = page(root, "homePage")
+        tapNamed(home, "settingsButton")
+        const sheet = child(home, "settingsSheet")
+        tryVerify(() => sheet.opened)
+        const settings = sheet.contentItem.item
+
+        const toggle = child(settings, "includePromptSwitch")
+        verify(toggle.checked)
+        compare(toggle.Accessible.name, "Include the prompt in saved pictures")
+        toggle.Accessible.pressAction()
+        verify(!toggle.checked)
+        toggle.Accessible.pressAction()
+        verify(toggle.checked)
+
+        tapNamed(settings, "interestsRow")
+        const editor = settings.interestsEditor
+        tryCompare(editor, "opened", true)
+        const model = findChild(editor.contentItem, "interestsPage").model
+        // Only the interest now listed last: after saving it comes first on the home screen.
+        const options = model.interestOptions.map(o => o.category)
+        let last = ""
+        for (let i = 0; i < home.sections.length; ++i) {
+            if (options.indexOf(home.sections[i].category) >= 0)
+                last = home.sections[i].category
+        }
+        verify(home.sections[0].category !== last)
+        while (model.interests.length > 0)
+            model.toggleInterest(model.interests[0])
+        tapNamed(findChild(editor.contentItem, "interestsPage"), "interest_" + last)
+        compare(model.interests, [last])
+        const reports = Rig.onboardingReports().length
+        findChild(editor.contentItem, "interestsSave").Accessible.pressAction()
+        tryCompare(editor, "visible", false)
+        compare(Rig.storedInterests(), last)
+        tryCompare(home.sections[0], "category", last)
+        compare(Rig.onboardingReports().length, reports) // not an onboarding
     }
 
     // ---- settings

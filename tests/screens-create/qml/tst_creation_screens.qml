@@ -426,6 +426,84 @@ TestCase {
 
     // --- Result screen ---
 
+    // A one-photo template run: the creation keeps the photo for comparison and carries its
+    // recipe; the picture opens full screen, which pages through the gallery and closes on Escape.
+    function test_comparisonInfoAndViewer() {
+        const stack = openTemplate("neon-night")
+        const detail = stack.currentItem
+        child(detail, "photoSlot0").libraryPicked(Rig.fixture("chelsea.png"))
+        tryVerify(() => isSet(detail.model.photos[0]))
+        tap(child(detail, "createButton"))
+        tryCompare(stack, "depth", 3, 30000)
+        tryCompare(stack, "busy", false)
+        const view = stack.currentItem
+        // The shape is reserved from the file's header before (and after) the picture decodes.
+        const area = child(view, "resultPictureArea")
+        verify(area.height > 0)
+        const reserved = area.height
+        tryVerify(() => child(view, "resultPicture").hasImage, 5000)
+        fuzzyCompare(area.height, reserved, 1)
+
+        const compareButton = child(view, "compareButton")
+        verify(compareButton.visible)
+        compare(compareButton.Accessible.name, "Compare with the original")
+        compareButton.Accessible.pressAction()
+        verify(view.comparing)
+        const comparison = child(view, "resultComparison")
+        tryVerify(() => comparison.visible && comparison.ready, 5000)
+        compareButton.Accessible.pressAction()
+        verify(!view.comparing)
+
+        child(view, "infoButton").Accessible.pressAction()
+        const info = view.infoSheet
+        tryCompare(info, "opened", true)
+        verify(info.hasRecipe)
+        const values = {}
+        for (let i = 0; i < info.rows.length; ++i)
+            values[info.rows[i].key] = info.rows[i].value
+        compare(values["Made with"], "Template")
+        compare(values["Template"], "neon-night")
+        compare(values["Title"], "Neon Night")
+        verify(/^\d+ × \d+$/.test(values["Size"]))
+        info.close()
+        tryCompare(info, "visible", false)
+
+        // Full screen, in the gallery's order: the newest creation first.
+        child(view, "resultPicture").Accessible.pressAction()
+        const viewer = view.viewer
+        tryCompare(viewer, "opened", true)
+        compare(viewer.index, 0)
+        compare(viewer.current.id, view.model.current.id)
+        tryVerify(() => viewer.currentPage.ready, 5000)
+        verify(!viewer.zoomed)
+        keyClick(Qt.Key_Plus)
+        verify(viewer.zoomed)
+        keyClick(Qt.Key_Minus)
+        keyClick(Qt.Key_Minus)
+        verify(!viewer.zoomed)
+        if (viewer.count > 1) {
+            keyClick(Qt.Key_Right)
+            tryCompare(viewer, "index", 1)
+            keyClick(Qt.Key_Left)
+            tryCompare(viewer, "index", 0)
+        }
+        keyClick(Qt.Key_Escape)
+        tryCompare(viewer, "visible", false)
+    }
+
+    // A creation without a source photo or recipe: no comparison, an info sheet that says so.
+    function test_plainCreationHasNoComparisonAndAnEmptyInfoSheet() {
+        const view = openResult(Rig.addToGallery("coffee.png", "Coffee")).currentItem
+        verify(!child(view, "compareButton").visible)
+        child(view, "infoButton").Accessible.pressAction()
+        const info = view.infoSheet
+        tryCompare(info, "opened", true)
+        verify(!info.hasRecipe)
+        const keys = info.rows.map(r => r.key)
+        compare(keys, ["Size", "Date"])
+        info.close()
+    }
+
     function test_favoriteTile() {
         const creation = Rig.addToGallery("chelsea.png", "A cat")
         const view = openResult(creation).currentItem
