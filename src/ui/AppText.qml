@@ -11,4 +11,8 @@ Text {
     font.pixelSize: Theme.fontSize(textStyle)
     font.weight: weight
     wrapMode: Text.Wrap
+
+    // Headings and messages are read to screen-reader users as well as shown.
+    Accessible.role: Accessible.StaticText
+    Accessible.name: text
 }

@@ -136,12 +136,8 @@ Rectangle {
             role: DialogAction.Cancel
             text: "Cancel"
             focusPolicy: Qt.StrongFocus
+            // The button itself answers the Press action, Return and Enter with clicked().
             onClicked: overlay.cancelRequested()
-            Keys.onReturnPressed: overlay.cancelRequested()
-            Keys.onEnterPressed: overlay.cancelRequested()
-            Accessible.role: Accessible.Button
-            Accessible.name: Theme.tr("Cancel")
-            Accessible.onPressAction: overlay.cancelRequested()
         }
     }
 }
