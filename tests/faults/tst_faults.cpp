@@ -253,7 +253,7 @@ private slots:
         Backend::Options options;
         options.generateTimeout = kill ? 300s : 2s; // the app's default, or a short one to see it honoured
         FaultRig rig(server.baseUrl(), options);
-        rig.state.setState(platform::ApplicationState::State::Background); // a success would notify
+        rig.state.setState(platform::ApplicationState::State::Background); // the user is away
         QSignalSpy running(&rig.generator, &Generator::isRunningChanged);
         QSignalSpy failed(&rig.generator, &Generator::runFailed);
 
@@ -277,7 +277,9 @@ private slots:
         QCOMPARE(running.size(), 2);
         QVERIFY(rig.gallery.creations().isEmpty());
         QVERIFY(filesIn(rig.gallery.directory()).filter(QStringLiteral(".png")).isEmpty());
-        QVERIFY(rig.notifications.posted().isEmpty());
+        // Away from the app, the user learns of the failure with the same text the dialog shows.
+        QCOMPARE(rig.notifications.posted().size(), 1);
+        QCOMPARE(rig.notifications.posted().at(0).body, shown);
         QCOMPARE(rig.background.runningCount(), 0);
     }
 

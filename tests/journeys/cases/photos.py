@@ -1,5 +1,5 @@
 """Pictures picked in the app's own picker: a two-photo template, restyle, face swap and a photo tool."""
-from lumora_journey import journey
+from lumora_journey import JourneyError, journey
 from lumora_journey.flows import BUTTON, choose, open_tab, pick_photo, wait_for_home, wait_for_result
 
 
@@ -49,10 +49,14 @@ def face_swap(j):
 
 @journey("photo-tool", pictures=["chelsea.png"])
 def photo_tool(j):
-    """AI Tools, Colorize, a photo from the picker, Create."""
+    """AI Tools, Photo to Sketch, a photo from the picker, Create. Colorize needs a model the
+    local provider does not have, so it is not offered at all."""
     wait_for_home(j)
     open_tab(j, "AI Tools")
-    j.press(BUTTON, "Colorize")
+    j.find(BUTTON, "Photo to Sketch")
+    if j.exists(BUTTON, "Colorize"):
+        raise JourneyError("Colorize is offered although the local provider cannot colourise")
+    j.press(BUTTON, "Photo to Sketch")
     pick_photo(j, "Your photo", "chelsea.png")
     j.shot("tool-ready")
     _create_and_check(j, "result")

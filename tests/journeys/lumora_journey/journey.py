@@ -257,6 +257,8 @@ class Journey:
         for entry in entries:
             path = self.picture_path(entry)
             listed.add(os.path.basename(path))
+            # The photo a creation was made from, kept beside it for comparison, belongs to it too.
+            listed.add(entry["id"].upper() + ".source.jpg")
             width, height = png_size(path)
             if width <= 0 or height <= 0:
                 raise JourneyError(f"{path} is not a picture")
