@@ -215,16 +215,16 @@ Item {
                         onClicked: result.enhance()
                     }
                 }
-            }
 
-            // Made in this session: the same request once more, for another picture.
-            ActionTile {
-                objectName: "againTile"
-                visible: result.canRunAgain
-                width: parent.width
-                symbol: "arrow.triangle.2.circlepath"
-                title: "Again"
-                onClicked: result.again()
+                // Made in this session: the same request once more, for another picture.
+                ActionTile {
+                    objectName: "againTile"
+                    visible: result.canRunAgain
+                    width: parent.width
+                    symbol: "arrow.triangle.2.circlepath"
+                    title: "Again"
+                    onClicked: result.again()
+                }
             }
         }
     }
