@@ -156,6 +156,7 @@ Item {
                     beforeUrl: page.comparing ? page.sourceUrl : ""
                     shown: page.comparing
                     radius: 20
+                    cornerColor: Theme.background
                 }
                 Row {
                     // Bottom corner: the comparison's labels sit along the top edge.
