@@ -33,7 +33,6 @@ CallableError fail(StatusCode code, const QString &message)
     return CallableError{code, message, QJsonValue(QJsonValue::Undefined)};
 }
 
-
 // "mode must be one of "template", "text", ...": the contract's modes, quoted, in order.
 QString modeChoices()
 {
@@ -69,7 +68,7 @@ struct Payload {
     int variation = 0;
 };
 
-std::variant<Payload, CallableError> readPayload(const QJsonValue &data)
+protocol::Outcome<Payload> readPayload(const QJsonValue &data)
 {
     if (!data.isObject())
         return invalidArgument(QStringLiteral("The request must be an object."));
@@ -109,7 +108,8 @@ std::variant<Payload, CallableError> readPayload(const QJsonValue &data)
     p.images = images.toArray();
     if (p.images.size() > kMaxImagesInList)
         return invalidArgument(QStringLiteral("images holds %1 pictures; at most %2 are accepted.")
-                           .arg(p.images.size()).arg(kMaxImagesInList));
+                                   .arg(p.images.size())
+                                   .arg(kMaxImagesInList));
     for (const QJsonValue &image : std::as_const(p.images))
         if (!image.isString())
             return invalidArgument(QStringLiteral("images must be a list of Base64 strings."));
@@ -131,8 +131,8 @@ std::variant<Payload, CallableError> readPayload(const QJsonValue &data)
         if (!v.isString())
             return invalidArgument(QStringLiteral("%1 must be a string.").arg(key.name));
         if (v.toString().size() > key.maxChars)
-            return invalidArgument(QStringLiteral("%1 is too long (at most %2 characters).")
-                               .arg(key.name).arg(key.maxChars));
+            return invalidArgument(
+                QStringLiteral("%1 is too long (at most %2 characters).").arg(key.name).arg(key.maxChars));
         *key.target = v.toString();
     }
     return p;
