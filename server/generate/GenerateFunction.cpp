@@ -262,7 +262,6 @@ CallableResult handleGenerateWith(Environment &env, const QString &uid, const QJ
     try {
         if (env.maintenance())
             return finish(fail(StatusCode::Unavailable, QStringLiteral("MAINTENANCE")));
-        checkpoint(Stage::Reading, 0.0);
 
         auto read = readPayload(data);
         if (auto *error = std::get_if<CallableError>(&read))
@@ -270,6 +269,8 @@ CallableResult handleGenerateWith(Environment &env, const QString &uid, const QJ
         const Payload &p = std::get<Payload>(read);
         record.deviceId = p.deviceId;
         record.mode = p.mode;
+        // After the payload is read, so that a run cancelled while it waited is logged with its device.
+        checkpoint(Stage::Reading, 0.0);
 
         Job job;
         job.variation = p.variation;
