@@ -25,7 +25,7 @@ int galleryPull()
     const BackendConfig &config = std::get<BackendConfig>(loaded);
     Backend backend(config, platform::Preferences::standard());
     GalleryStore gallery;
-    platform::SettableApplicationState state(platform::ApplicationState::State::Active);
+    platform::FixedApplicationState state(platform::ApplicationState::State::Active);
     platform::DesktopBackgroundTasks background;
     platform::DBusNotifications notifications;
     const QString analytics = platform::DocumentsDirectory::isOverridden()

@@ -182,7 +182,7 @@ int generate(const QStringList &args)
     platform::Preferences &preferences = platform::Preferences::standard();
     Backend backend(config, preferences);
     GalleryStore gallery;
-    platform::SettableApplicationState state(platform::ApplicationState::State::Active); // the user is watching
+    platform::FixedApplicationState state(platform::ApplicationState::State::Active); // the user is watching
     platform::DesktopBackgroundTasks background;
     platform::DBusNotifications notifications;
     const QString analytics = a.dataDir.isEmpty() ? generation::EventLog::defaultDirectory()

@@ -136,7 +136,9 @@ void fillGallery(LumoraApp &lumora, bool filled)
         if (i % 5 == 1)
             gallery.toggleFavorite(c.id);
     }
-    ThumbnailCache::shared().waitForIdle();
+    // Every cell's thumbnail at hand for the shot, whether or not its prefill has finished.
+    for (const Creation &c : gallery.creations())
+        ThumbnailCache::shared().thumbnail(gallery.filePath(c));
 }
 
 void prepare(QQmlEngine &, const QString &state)

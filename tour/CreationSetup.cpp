@@ -14,8 +14,8 @@
 #include "PhotoSlotLoader.h"
 #include "PreferenceValue.h"
 #include "Router.h"
-#include "platform/CameraAccess.h"
-#include "platform/PhotoLibrary.h"
+#include "TestCameraAccess.h"
+#include "TestPhotoLibrary.h"
 #include "platform/Preferences.h"
 
 #include <QCoreApplication>

@@ -28,6 +28,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -101,8 +102,10 @@ void pump()
 }
 
 // Builds the view from QML, shows it and returns after the first frame drawn once `done` holds.
+// Before the view goes, untimed, waits for `settled`: no work of this view runs into the next.
 // One engine for the whole run, as the app has: its types are loaded once.
-double openAndWait(const QByteArray &qml, const std::function<bool(QQuickItem *)> &done)
+double openAndWait(const QByteArray &qml, const std::function<bool(QQuickItem *)> &done,
+                   const std::function<bool(QQuickItem *)> &settled = {})
 {
     static QQmlEngine *const engine = [] {
         auto *e = new QQmlEngine; // lives until the process ends
@@ -135,7 +138,12 @@ double openAndWait(const QByteArray &qml, const std::function<bool(QQuickItem *)
     view.update();
     while (!drawn)
         pump();
-    return timer.nsecsElapsed() / 1e9;
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    QElapsedTimer settling;
+    settling.start();
+    while (settled && !settled(root) && settling.elapsed() < 60'000)
+        pump();
+    return seconds;
 }
 
 // Grid cells are visual children only: views do not make them QObject children.
@@ -174,17 +182,23 @@ bool firstScreenShown(QQuickItem *root)
     return onScreen > 0;
 }
 
+// Every thumbnail the view asked for has come.
+bool nothingLoading(QQuickItem *root)
+{
+    const QList<ThumbnailImage *> images = thumbnails(root);
+    return std::none_of(images.begin(), images.end(), [](ThumbnailImage *image) { return image->isLoading(); });
+}
+
 void openGallery(benchmark::State &state, bool warm)
 {
     gallery();
     ThumbnailCache &cache = ThumbnailCache::shared();
     const QByteArray qml = "import QtQuick\nimport Lumora\nGalleryView { width: 390; height: 844 }\n";
     if (warm)
-        openAndWait(qml, firstScreenShown); // leaves the disk cache behind
+        openAndWait(qml, firstScreenShown, nothingLoading); // leaves the disk cache behind
     int cells = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        cache.waitForIdle();
         cache.clearMemory();
         if (!warm)
             QDir(cache.directory()).removeRecursively();
@@ -196,7 +210,7 @@ void openGallery(benchmark::State &state, bool warm)
             for (ThumbnailImage *image : thumbnails(root))
                 cells += image->isLoaded() ? 1 : 0;
             return true;
-        });
+        }, nothingLoading);
         if (seconds < 0) {
             state.SkipWithError("the first screen of thumbnails never appeared");
             break;

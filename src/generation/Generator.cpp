@@ -128,12 +128,6 @@ QCoro::Task<Creation> Generator::run(GenerationRequest request)
     co_return creation;
 }
 
-QCoro::Task<Creation> Generator::runAgain(GenerationRequest request)
-{
-    Creation creation = co_await runWith(std::move(request), ++m_variation);
-    co_return creation;
-}
-
 QCoro::Task<Creation> Generator::runWith(GenerationRequest request, int variation)
 {
     RunningMark running([this](int delta) { adjustRunning(delta); });
@@ -358,35 +352,36 @@ void Generator::setProgress(const QString &stage, double progress)
     emit progressChanged();
 }
 
-void Generator::start(const QVariant &request)
+void Generator::start(GenerationRequest request, const QObject *receiver, Succeeded succeeded, Failed failed)
 {
-    if (request.metaType() != QMetaType::fromType<GenerationRequest>()) {
-        emit runFailed(tr("Something went wrong. Please try again."));
-        return;
-    }
-    start(*static_cast<const GenerationRequest *>(request.constData()));
+    runFor(std::move(request), 0, receiver, std::move(succeeded), std::move(failed));
 }
 
-void Generator::start(GenerationRequest request)
+void Generator::startAgain(GenerationRequest request, const QObject *receiver, Succeeded succeeded, Failed failed)
 {
-    runForScreens(std::move(request));
+    runFor(std::move(request), ++m_variation, receiver, std::move(succeeded), std::move(failed));
 }
 
-QCoro::Task<> Generator::runForScreens(GenerationRequest request)
+QCoro::Task<> Generator::runFor(GenerationRequest request, int variation, QPointer<const QObject> receiver,
+                                Succeeded succeeded, Failed failed)
 {
     std::optional<Creation> creation;
-    std::exception_ptr failure;
+    QString failure;
     try {
-        creation = co_await run(std::move(request));
+        creation = co_await runWith(std::move(request), variation);
     } catch (const GenerationCancelled &) {
-        co_return;
+        co_return; // the user stopped it: nothing to show
     } catch (...) {
-        failure = std::current_exception();
+        failure = userDescription(std::current_exception());
     }
-    if (creation)
-        emit runSucceeded(*creation);
-    else
-        emit runFailed(userDescription(failure));
+    if (!receiver)
+        co_return; // the screen went away meanwhile
+    if (creation) {
+        if (succeeded)
+            succeeded(*creation);
+    } else if (failed) {
+        failed(failure);
+    }
 }
 
 void Generator::postReadyNotification(const Creation &creation)

@@ -10,9 +10,11 @@
 
 #include <QCoro/QCoroTask>
 #include <QObject>
+#include <QPointer>
 #include <QVariant>
 #include <QElapsedTimer>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -55,8 +57,6 @@ public:
     // Generates, files and returns the new creation; throws the backend call's error
     // unchanged. A second run while one is in progress is not refused.
     QCoro::Task<Creation> run(GenerationRequest request);
-    // The same request once more as a new variation (text to image and restyle give another picture).
-    QCoro::Task<Creation> runAgain(GenerationRequest request);
 
     // Stops the runs under way: asks the backend to cancel (and refund) them, stops waiting, files
     // nothing and reports "generation_cancel". The cancelled run() throws GenerationCancelled.
@@ -69,12 +69,16 @@ public:
 
     // The request a creation of this session was made from (for "Again"); nullopt for older ones.
     std::optional<GenerationRequest> requestFor(const QUuid &creationId) const;
-    RunJournal &journal() { return m_journal; }
 
-    // For the screens: starts run() and reports through runSucceeded / runFailed.
-    // `request` holds a GenerationRequest (QVariant::fromValue); anything else fails at once.
-    Q_INVOKABLE void start(const QVariant &request);
-    void start(GenerationRequest request);
+    using Succeeded = std::function<void(const Creation &creation)>;
+    using Failed = std::function<void(const QString &description)>;
+    // How a screen runs a request: run(), then `succeeded` with the new creation or `failed` with
+    // the error's user-facing description. Neither is called when the user cancelled, nor once
+    // `receiver` is destroyed: a screen closed meanwhile hears nothing, while the run goes on and
+    // files its picture. startAgain() asks for a new variation of the same request (text to image
+    // and restyle give another picture).
+    void start(GenerationRequest request, const QObject *receiver, Succeeded succeeded, Failed failed);
+    void startAgain(GenerationRequest request, const QObject *receiver, Succeeded succeeded, Failed failed);
 
     bool isRunning() const { return m_running > 0; }
     QString stage() const { return m_stage; }
@@ -105,8 +109,6 @@ signals:
     void progressChanged();
     // pickUpResults() filed these creations.
     void resultsPickedUp(const QList<Creation> &creations);
-    void runSucceeded(const Creation &creation);
-    void runFailed(const QString &description);
 
 private:
     struct ActiveRun {
@@ -117,7 +119,8 @@ private:
         bool cancelled = false;
     };
     QCoro::Task<Creation> runWith(GenerationRequest request, int variation);
-    QCoro::Task<> runForScreens(GenerationRequest request);
+    QCoro::Task<> runFor(GenerationRequest request, int variation, QPointer<const QObject> receiver,
+                         Succeeded succeeded, Failed failed);
     QCoro::Task<> cancelOnBackend(QString requestId);
     QCoro::Task<> acknowledge(QStringList requestIds);
     void postReadyNotification(const Creation &creation);

@@ -34,24 +34,16 @@ private:
     State m_state;
 };
 
-// Test double: the state is whatever the test sets.
-class SettableApplicationState final : public ApplicationState
+// A process without a window (lumora-cli): the state it is given, for good.
+class FixedApplicationState final : public ApplicationState
 {
     Q_OBJECT
 public:
-    explicit SettableApplicationState(State initial = State::Active, QObject *parent = nullptr)
-        : ApplicationState(parent), m_state(initial) {}
+    explicit FixedApplicationState(State state, QObject *parent = nullptr) : ApplicationState(parent), m_state(state) {}
     State state() const override { return m_state; }
-    void setState(State state)
-    {
-        if (state == m_state)
-            return;
-        m_state = state;
-        emit stateChanged(state);
-    }
 
 private:
-    State m_state;
+    const State m_state;
 };
 
 } // namespace platform

@@ -2,7 +2,6 @@
 
 #include <QCameraDevice>
 #include <QMediaDevices>
-#include <QThread>
 
 namespace platform {
 namespace {
@@ -31,19 +30,6 @@ void DesktopCameraAccess::requestAccess(std::function<void(bool)> done)
 {
     if (done)
         done(true);
-}
-
-void TestCameraAccess::requestAccess(std::function<void(bool)> done)
-{
-    ++m_requests;
-    m_status = m_answer ? Status::Authorized : Status::Denied;
-    const bool answer = m_answer;
-    QThread *thread = QThread::create([done = std::move(done), answer] {
-        if (done)
-            done(answer);
-    });
-    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    thread->start();
 }
 
 } // namespace platform

@@ -1,6 +1,6 @@
 #pragma once
 // Immediate local notifications and their taps. The desktop form speaks
-// org.freedesktop.Notifications; tests use RecordingNotifications.
+// org.freedesktop.Notifications.
 #include <QObject>
 #include <QString>
 #include <QVariantMap>

@@ -4,20 +4,11 @@
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
-#include <QThread>
 #include <QThreadPool>
 
 namespace platform {
 namespace {
 PhotoLibrary *g_shared = nullptr;
-
-// Runs `work` on a thread of its own, the way the system answers on its own queue.
-void onOtherThread(std::function<void()> work)
-{
-    QThread *thread = QThread::create(std::move(work));
-    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    thread->start();
-}
 
 QString suffixFor(const QByteArray &encoded)
 {
@@ -95,27 +86,6 @@ QString DesktopPhotoLibrary::writeInto(const QString &folder, const QByteArray &
         return file.fileName();
     }
     return {};
-}
-
-void TestPhotoLibrary::requestAddAuthorization(std::function<void(Authorization)> done)
-{
-    ++m_requests;
-    const Authorization answer = m_authorization;
-    onOtherThread([done = std::move(done), answer] {
-        if (done)
-            done(answer);
-    });
-}
-
-void TestPhotoLibrary::addPicture(const QByteArray &encoded, std::function<void(bool)> done)
-{
-    const bool ok = !m_failing;
-    if (ok)
-        m_added.append(encoded);
-    onOtherThread([done = std::move(done), ok] {
-        if (done)
-            done(ok);
-    });
 }
 
 } // namespace platform

@@ -2,7 +2,7 @@
 // Remote push messages. The app asks for a registration token on every launch; each token it
 // receives leads to a subscription to the topic the backend broadcasts on. Messages come in
 // while the app runs and are shown as notifications. The desktop form is a client of the
-// backend's push stream (ServerPushMessaging); tests use RecordingPushMessaging.
+// backend's push stream (ServerPushMessaging).
 #include <QMetaType>
 #include <QObject>
 #include <QString>

@@ -103,14 +103,6 @@ void PictureLibrary::refresh()
     emit scanningChanged();
 }
 
-void PictureLibrary::waitForScan()
-{
-    while (m_watcher) {
-        m_watcher->waitForFinished();
-        QCoreApplication::processEvents();
-    }
-}
-
 void PictureLibrary::apply(const QList<Entry> &entries)
 {
     if (entries == m_entries)

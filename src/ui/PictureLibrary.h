@@ -51,8 +51,6 @@ public:
 
     // Reads the folders again (the picker calls it each time it opens).
     Q_INVOKABLE void refresh();
-    // Waits for a running scan (tests).
-    void waitForScan();
 
 signals:
     void foldersChanged();

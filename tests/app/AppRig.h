@@ -3,9 +3,9 @@
 // doubles; everything else (backend client, stores, generator, analytics queue) is real.
 #include "LumoraApp.h"
 
-#include "platform/ApplicationState.h"
-#include "platform/RecordingNotifications.h"
-#include "platform/RecordingPushMessaging.h"
+#include "RecordingNotifications.h"
+#include "RecordingPushMessaging.h"
+#include "SettableApplicationState.h"
 
 #include "BackendConfigFile.h"
 

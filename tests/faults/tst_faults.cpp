@@ -255,17 +255,20 @@ private slots:
         FaultRig rig(server.baseUrl(), options);
         rig.state.setState(platform::ApplicationState::State::Background); // the user is away
         QSignalSpy running(&rig.generator, &Generator::isRunningChanged);
-        QSignalSpy failed(&rig.generator, &Generator::runFailed);
+        QStringList failed;
 
         QElapsedTimer clock;
         clock.start();
-        rig.generator.start(GenerationRequest::restyle(Picture::fromEncoded(smallPng()), QStringLiteral("ink")));
+        rig.generator.start(
+            GenerationRequest::restyle(Picture::fromEncoded(smallPng()), QStringLiteral("ink")), this,
+            [](const Creation &) { QFAIL("no picture was expected"); },
+            [&](const QString &description) { failed << description; });
         QVERIFY(rig.generator.isRunning());
         QTRY_VERIFY_WITH_TIMEOUT(!rig.generator.isRunning(), 60000);
         const qint64 took = clock.elapsed();
 
         QCOMPARE(failed.size(), 1);
-        const QString shown = failed.at(0).at(0).toString();
+        const QString shown = failed.at(0);
         QVERIFY(!shown.isEmpty());
         QVERIFY2(shown != BackendError::internalText(), qPrintable(shown));
         if (!kill) {

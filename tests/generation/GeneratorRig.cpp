@@ -33,7 +33,7 @@ GeneratorRig::GeneratorRig(const ServerProcess &server, const QString &functions
     , events({QUrl(server.baseUrl()), backend.config().appId, kAnalyticsSecret}, dir.filePath("analytics"), &state,
              quietEvents())
     , generator(backend, gallery, events, notificationsOverride ? *notificationsOverride : notifications, state,
-                background, nullptr, dir.filePath("journal.json"))
+                background, nullptr, journalPath())
 {
 }
 

@@ -6,10 +6,10 @@
 #include "GalleryStore.h"
 #include "Generator.h"
 #include "ServerProcess.h"
-#include "platform/ApplicationState.h"
-#include "platform/BackgroundTasks.h"
+#include "CountingBackgroundTasks.h"
+#include "RecordingNotifications.h"
+#include "SettableApplicationState.h"
 #include "platform/Preferences.h"
-#include "platform/RecordingNotifications.h"
 
 #include <QJsonArray>
 #include <QMap>
@@ -34,6 +34,8 @@ struct GeneratorRig {
     platform::CountingBackgroundTasks background;
     generation::EventLog events;
     generation::Generator generator;
+
+    QString journalPath() const { return dir.filePath(QStringLiteral("journal.json")); }
 };
 
 // Counts of the events the server stored: "name" → count, or with a parameter,

@@ -5,7 +5,7 @@
 #include "EventQueue.h"
 #include "ServerProcess.h"
 #include "TestMain.h"
-#include "platform/ApplicationState.h"
+#include "SettableApplicationState.h"
 
 #include "SyncWait.h"
 #include <QDateTime>

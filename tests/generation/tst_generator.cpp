@@ -347,26 +347,79 @@ private slots:
         QVERIFY(!rig.generator.isRunning());
     }
 
-    void screenEntryReportsThroughSignals()
+    // The screens' entry: the outcome reaches the screen that started the run, unless the user
+    // cancelled it or the screen went away meanwhile; neither stops the run from filing its picture.
+    void startHandsTheOutcomeToItsScreen_data()
+    {
+        QTest::addColumn<MakeRequest>("request");
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<QStringList>("heard");
+        QTest::addColumn<int>("filed");
+
+        const MakeRequest dunes([] { return GenerationRequest::textToImage(QStringLiteral("dunes"), "1:1"); });
+        const MakeRequest blocked([] { return GenerationRequest::faceSwap(fixture("coffee.png"), fixture("chelsea.png")); });
+        const MakeRequest large([] {
+            return GenerationRequest::enhance(
+                Picture::fromImage(QImage(testpaths::fixture("coffee.png")).scaled(2000, 1333)));
+        });
+        // The screens get the user-facing text, not the analytics form.
+        QTest::newRow("success") << dunes << "" << QStringList{"succeeded"} << 1;
+        QTest::newRow("failure") << blocked << "" << QStringList{"failed: " + BackendError::safetyBlockedText()} << 0;
+        QTest::newRow("screen closed, run succeeds") << dunes << "close" << QStringList{} << 1;
+        QTest::newRow("screen closed, run fails") << blocked << "close" << QStringList{} << 0;
+        QTest::newRow("cancelled") << large << "cancel" << QStringList{} << 0;
+    }
+    void startHandsTheOutcomeToItsScreen()
+    {
+        QFETCH(MakeRequest, request);
+        QFETCH(QString, meanwhile);
+        QFETCH(QStringList, heard);
+        QFETCH(int, filed);
+        GeneratorRig rig(*m_server);
+        auto screen = std::make_unique<QObject>();
+        QStringList got;
+        std::optional<Creation> reported;
+        rig.generator.start(
+            request(), screen.get(),
+            [&](const Creation &creation) {
+                got << QStringLiteral("succeeded");
+                reported = creation;
+            },
+            [&](const QString &description) { got << QStringLiteral("failed: ") + description; });
+        QVERIFY(rig.generator.isRunning());
+        if (meanwhile == QLatin1String("close")) {
+            screen.reset();
+        } else if (meanwhile == QLatin1String("cancel")) {
+            QTRY_COMPARE_WITH_TIMEOUT(rig.generator.stage(), QStringLiteral("painting"), 30000);
+            rig.generator.cancel();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.generator.isRunning(), 60000);
+        QCoreApplication::processEvents();
+
+        QCOMPARE(got, heard);
+        QCOMPARE(rig.gallery.creations().size(), filed);
+        if (reported)
+            QCOMPARE(*reported, rig.gallery.creations().constFirst());
+        if (meanwhile == QLatin1String("cancel"))
+            QTRY_VERIFY(generation::RunJournal(rig.journalPath()).entries().isEmpty()); // the backend confirmed it
+    }
+
+    // "Again" asks for another variation of the same request.
+    void againAsksForAnotherPicture()
     {
         GeneratorRig rig(*m_server);
-        QSignalSpy succeeded(&rig.generator, &Generator::runSucceeded);
-        QSignalSpy failed(&rig.generator, &Generator::runFailed);
-
-        rig.generator.start(QVariant::fromValue(GenerationRequest::textToImage(QStringLiteral("dunes"), "1:1")));
-        QVERIFY(rig.generator.isRunning());
-        QTRY_COMPARE_WITH_TIMEOUT(succeeded.size(), 1, 60000);
-        QCOMPARE(succeeded.constFirst().constFirst().value<Creation>(), rig.gallery.creations().constFirst());
-
-        rig.generator.start(QVariant::fromValue(GenerationRequest::faceSwap(fixture("coffee.png"), fixture("chelsea.png"))));
-        QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 60000);
-        // The screens get the user-facing text, not the analytics form.
-        QCOMPARE(failed.constFirst().constFirst().toString(), BackendError::safetyBlockedText());
-
-        rig.generator.start(QVariant(QStringLiteral("not a request")));
-        QCOMPARE(failed.size(), 2);
-        QVERIFY(!rig.generator.isRunning());
-        QCOMPARE(succeeded.size(), 1);
+        const auto request = GenerationRequest::textToImage(QStringLiteral("a windmill by a canal"), "1:1");
+        QList<Creation> made;
+        const auto keep = [&](const Creation &creation) { made << creation; };
+        const auto fail = [](const QString &description) { QFAIL(qPrintable(description)); };
+        rig.generator.start(request, this, keep, fail);
+        QTRY_COMPARE_WITH_TIMEOUT(made.size(), 1, 60000);
+        rig.generator.startAgain(*rig.generator.requestFor(made.first().id), this, keep, fail);
+        QTRY_COMPARE_WITH_TIMEOUT(made.size(), 2, 60000);
+        QCOMPARE(made.at(1).title, made.at(0).title);
+        QFile a(rig.gallery.filePath(made.at(0))), b(rig.gallery.filePath(made.at(1)));
+        QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        QVERIFY(a.readAll() != b.readAll());
     }
 
     void progressFollowsTheBackendsStages()
@@ -391,7 +444,7 @@ private slots:
         QCOMPARE(rig.generator.progress(), -1.0);
         QVERIFY(outcome.creation->requestId);
         // Filed and acknowledged: nothing waits on the backend, and the journal lets go of the run.
-        QTRY_VERIFY(rig.generator.journal().entries().isEmpty());
+        QTRY_VERIFY(generation::RunJournal(rig.journalPath()).entries().isEmpty());
         QTRY_VERIFY(syncWait(rig.backend.pendingResults()).value_or(QList<Backend::PendingResult>{{}}).isEmpty());
     }
 
@@ -406,7 +459,7 @@ private slots:
         QVERIFY(!rig.generator.isRunning());
         QVERIFY(rig.gallery.creations().isEmpty());
         QVERIFY(rig.notifications.posted().isEmpty());
-        QTRY_VERIFY(rig.generator.journal().entries().isEmpty()); // the backend confirmed the cancel
+        QTRY_VERIFY(generation::RunJournal(rig.journalPath()).entries().isEmpty()); // the backend confirmed the cancel
 
         QString output;
         QCOMPARE(m_server->runCommand(QStringLiteral("generations"), {QStringLiteral("--json")}, &output), 0);
@@ -434,8 +487,9 @@ private slots:
         QFETCH(bool, filedBeforeACrash);
         GeneratorRig rig(*m_server);
         const QString requestId = canonicalUuidText(QUuid::createUuid());
-        rig.generator.journal().add({requestId, QStringLiteral("Harbour at night"), QStringLiteral("text"), std::nullopt,
-                                     QVariantMap{{"route", "create"}}, QDateTime::currentDateTimeUtc(), true, false});
+        generation::RunJournal(rig.journalPath())
+            .add({requestId, QStringLiteral("Harbour at night"), QStringLiteral("text"), std::nullopt,
+                  QVariantMap{{"route", "create"}}, QDateTime::currentDateTimeUtc(), true, false});
         // The run as the closed app sent it; its answer is dropped here.
         QJsonObject payload = buildGeneratePayload(GenerationRequest::textToImage("a harbour at night", "1:1"),
                                                    rig.backend.deviceIdentifier(), {});
@@ -445,34 +499,23 @@ private slots:
         if (filedBeforeACrash)
             rig.gallery.add(GalleryStore::pictureData(image), QStringLiteral("Harbour at night"), requestId);
 
-        const QList<Creation> filed = syncWait(rig.generator.pickUpResults());
+        // The app starts again and reads its journal.
+        Generator relaunched(rig.backend, rig.gallery, rig.events, rig.notifications, rig.state, rig.background,
+                             nullptr, rig.journalPath());
+        const QList<Creation> filed = syncWait(relaunched.pickUpResults());
         QCOMPARE(filed.size(), filedBeforeACrash ? 0 : 1);
         QCOMPARE(rig.gallery.creations().size(), 1);
         const Creation creation = rig.gallery.creations().constFirst();
         QCOMPARE(creation.title, QStringLiteral("Harbour at night"));
         QCOMPARE(creation.requestId, std::optional<QString>(requestId));
-        QVERIFY(rig.generator.journal().entries().isEmpty());
+        QVERIFY(generation::RunJournal(rig.journalPath()).entries().isEmpty());
         QCOMPARE(rig.notifications.posted().size(), filedBeforeACrash ? 0 : 1);
         QVERIFY(syncWait(rig.backend.pendingResults())->isEmpty()); // acknowledged
 
-        QVERIFY(syncWait(rig.generator.pickUpResults()).isEmpty());
+        QVERIFY(syncWait(relaunched.pickUpResults()).isEmpty());
         QCOMPARE(rig.gallery.creations().size(), 1);
         QVERIFY(syncWait(rig.events.flush(std::chrono::seconds(20))));
         QCOMPARE(storedEvents(*m_server).value("generation_success"), filedBeforeACrash ? 0 : 1);
-    }
-
-    void againAsksForAnotherPicture()
-    {
-        GeneratorRig rig(*m_server);
-        const auto request = GenerationRequest::textToImage(QStringLiteral("a windmill by a canal"), "1:1");
-        const Outcome first = runToEnd(rig.generator, request);
-        QVERIFY(first.creation);
-        QVERIFY(rig.generator.requestFor(first.creation->id));
-        const Creation second = syncWait(rig.generator.runAgain(*rig.generator.requestFor(first.creation->id)));
-        QCOMPARE(second.title, first.creation->title);
-        QFile a(rig.gallery.filePath(*first.creation)), b(rig.gallery.filePath(second));
-        QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
-        QVERIFY(a.readAll() != b.readAll());
     }
 
 private:

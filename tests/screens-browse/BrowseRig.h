@@ -15,10 +15,10 @@
 #include "Router.h"
 #include "ServerProcess.h"
 #include "TestPaths.h"
-#include "platform/ApplicationState.h"
+#include "RecordingNotifications.h"
+#include "RecordingPushMessaging.h"
+#include "SettableApplicationState.h"
 #include "platform/Preferences.h"
-#include "platform/RecordingNotifications.h"
-#include "platform/RecordingPushMessaging.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -195,7 +195,7 @@ public:
     Q_INVOKABLE void generateWhileAway(const QString &prompt)
     {
         m_state.setState(platform::ApplicationState::State::Background);
-        m_app.generator().start(GenerationRequest::textToImage(prompt, QStringLiteral("1:1")));
+        m_app.generator().start(GenerationRequest::textToImage(prompt, QStringLiteral("1:1")), this, {}, {});
     }
     Q_INVOKABLE void comeBack() { m_state.setState(platform::ApplicationState::State::Active); }
     Q_INVOKABLE int notificationCount() const { return int(m_notifications.posted().size()); }

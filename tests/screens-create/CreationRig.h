@@ -8,8 +8,8 @@
 #include "LumoraApp.h"
 #include "PhotoSlotLoader.h"
 #include "TestPaths.h"
-#include "platform/CameraAccess.h"
-#include "platform/PhotoLibrary.h"
+#include "TestCameraAccess.h"
+#include "TestPhotoLibrary.h"
 
 #include "EventLog.h"
 

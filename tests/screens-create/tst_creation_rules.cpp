@@ -90,8 +90,8 @@ private slots:
 
         const Template t = makeTemplate(QStringLiteral("t"), prompt, inputs,
                                         hasDefault ? std::optional<QString>(QStringLiteral("Merry")) : std::nullopt);
-        QCOMPARE(TemplateDetailModel::canCreate(t, present, text), canCreate);
-        QCOMPARE(TemplateDetailModel::buttonTitle(t, present, text), title);
+        QCOMPARE(TemplateDetailModel::inputsComplete(t, present, text), canCreate);
+        QCOMPARE(TemplateDetailModel::buttonTitleFor(t, present, text), title);
 
         // The same through the screen's state.
         TemplateDetailModel model;
@@ -311,7 +311,7 @@ private slots:
             in.target = solid(4, 4, Qt::green);
         if (face)
             in.face = solid(4, 4, Qt::blue);
-        QCOMPARE(CreateModel::canCreate(in), expected);
+        QCOMPARE(CreateModel::inputsComplete(in), expected);
     }
 
     void createRequest_data()

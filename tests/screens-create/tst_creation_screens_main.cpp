@@ -5,9 +5,9 @@
 #include "Fonts.h"
 #include "ServerProcess.h"
 
-#include "platform/ApplicationState.h"
-#include "platform/RecordingNotifications.h"
-#include "platform/RecordingPushMessaging.h"
+#include "RecordingNotifications.h"
+#include "RecordingPushMessaging.h"
+#include "SettableApplicationState.h"
 
 #include <QCoroTask>
 #include <QQmlEngine>

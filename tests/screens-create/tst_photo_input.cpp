@@ -5,7 +5,7 @@
 #include "../backend/ExifJpeg.h"
 #include "CameraPickerPermission.h"
 #include "PhotoSlotLoader.h"
-#include "platform/CameraAccess.h"
+#include "TestCameraAccess.h"
 #include "platform/PhotoLibrary.h"
 
 #include <QBuffer>

@@ -98,7 +98,7 @@ private slots:
         library.setFolders(absolute);
         library.refresh();
         QVERIFY(library.isScanning());
-        library.waitForScan();
+        QTRY_VERIFY(!library.isScanning());
         QCOMPARE(library.rowCount(), expected.size());
         for (int row = 0; row < expected.size(); ++row) {
             const QModelIndex index = library.index(row);
@@ -116,11 +116,11 @@ private slots:
         PictureLibrary library;
         library.setFolders({root.filePath("Pictures")});
         library.refresh();
-        library.waitForScan();
+        QTRY_VERIFY(!library.isScanning());
         QCOMPARE(library.rowCount(), 1);
         QVERIFY(make(root, {"Pictures/coffee.png", "coffee.png", 1}));
         library.refresh();
-        library.waitForScan();
+        QTRY_VERIFY(!library.isScanning());
         QCOMPARE(library.rowCount(), 2);
         QCOMPARE(library.index(0).data(PictureLibrary::FileNameRole).toString(), QStringLiteral("coffee.png"));
     }

@@ -5,7 +5,7 @@
 #include "GalleryStore.h"
 #include "Recipe.h"
 #include "ResultModel.h"
-#include "platform/PhotoLibrary.h"
+#include "TestPhotoLibrary.h"
 #include "platform/Preferences.h"
 
 #include <QBuffer>

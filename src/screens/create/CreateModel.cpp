@@ -2,7 +2,6 @@
 
 #include "CatalogStore.h"
 #include "Generator.h"
-#include "ScreenRun.h"
 #include "protocol/GenerateContract.h"
 
 namespace {
@@ -93,7 +92,7 @@ QString CreateModel::fullPrompt(const QString &prompt, const QString &style)
     return parts.join(QStringLiteral(", "));
 }
 
-bool CreateModel::canCreate(const Inputs &inputs)
+bool CreateModel::inputsComplete(const Inputs &inputs)
 {
     switch (inputs.mode) {
     case Text:
@@ -273,10 +272,9 @@ void CreateModel::tryAgain()
 {
     if (!m_lastRequest || !m_generator)
         return;
-    QPointer<CreateModel> self(this);
-    screens::runGeneration(
-        this, m_generator, *m_lastRequest, [self](const Creation &creation) { self->setResult(creation); },
-        [self](const QString &message) { self->setErrorMessage(message); });
+    m_generator->start(
+        *m_lastRequest, this, [this](const Creation &creation) { setResult(creation); },
+        [this](const QString &message) { setErrorMessage(message); });
 }
 
 void CreateModel::clearResult()

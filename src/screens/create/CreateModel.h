@@ -70,7 +70,7 @@ public:
     static QStringList aspectRatios();
     // The prompt trimmed of white space and line breaks, then the style's text, joined by ", ".
     static QString fullPrompt(const QString &prompt, const QString &style);
-    static bool canCreate(const Inputs &inputs);
+    static bool inputsComplete(const Inputs &inputs);
     // nullopt when the mode's photos are missing.
     static std::optional<GenerationRequest> buildRequest(const Inputs &inputs);
 
@@ -97,7 +97,7 @@ public:
     void setFaceFromQml(const QVariant &v) { setImage(m_inputs.face, v); }
     const Inputs &inputs() const { return m_inputs; }
     QString promptPlaceholder() const;
-    bool canCreate() const { return canCreate(m_inputs); }
+    bool canCreate() const { return inputsComplete(m_inputs); }
 
     std::optional<Creation> result() const { return m_result; }
     QVariant resultForQml() const;

@@ -4,7 +4,6 @@
 #include "GenerationRequest.h"
 #include "Generator.h"
 #include "PhotoSlotLoader.h"
-#include "ScreenRun.h"
 #include "Recipe.h"
 #include "ThumbnailCache.h"
 #include "platform/PhotoLibrary.h"
@@ -302,11 +301,10 @@ void ResultModel::enhance()
     const std::optional<QByteArray> bytes = readPicture(picturePath());
     if (!bytes)
         return;
-    QPointer<ResultModel> self(this);
-    screens::runGeneration(
-        this, m_generator, GenerationRequest::enhance(Picture::fromEncoded(*bytes)),
-        [self](const Creation &creation) { self->setEnhanced(creation); },
-        [self](const QString &message) { self->setSaveMessage(message); });
+    m_generator->start(
+        GenerationRequest::enhance(Picture::fromEncoded(*bytes)), this,
+        [this](const Creation &creation) { setEnhanced(creation); },
+        [this](const QString &message) { setSaveMessage(message); });
 }
 
 bool ResultModel::canRunAgain() const
@@ -321,10 +319,9 @@ void ResultModel::again()
     auto request = m_generator->requestFor(m_creation->id);
     if (!request)
         return;
-    QPointer<ResultModel> self(this);
-    screens::runGeneration(
-        this, m_generator, std::move(*request), [self](const Creation &creation) { self->setEnhanced(creation); },
-        [self](const QString &message) { self->setSaveMessage(message); }, true);
+    m_generator->startAgain(
+        std::move(*request), this, [this](const Creation &creation) { setEnhanced(creation); },
+        [this](const QString &message) { setSaveMessage(message); });
 }
 
 void ResultModel::deleteCurrent()

@@ -3,7 +3,6 @@
 #include "CatalogStore.h"
 #include "EventLog.h"
 #include "Generator.h"
-#include "ScreenRun.h"
 
 #include <QtGlobal>
 #include "protocol/GenerateContract.h"
@@ -23,7 +22,7 @@ TemplateDetailModel::TemplateDetailModel(QObject *parent)
 
 // --- Rules ---
 
-Template TemplateDetailModel::currentTemplate(const Template &initial, const std::optional<Template> &fromCatalog)
+Template TemplateDetailModel::templateToShow(const Template &initial, const std::optional<Template> &fromCatalog)
 {
     // Never change the number of slots under the user's hands.
     if (fromCatalog && fromCatalog->inputs.size() == initial.inputs.size())
@@ -36,7 +35,7 @@ bool TemplateDetailModel::takesText(const Template &tmpl)
     return tmpl.prompt.contains(kTextMarker, Qt::CaseSensitive);
 }
 
-bool TemplateDetailModel::needsText(const Template &tmpl)
+bool TemplateDetailModel::requiresText(const Template &tmpl)
 {
     return takesText(tmpl) && !tmpl.textDefault.has_value();
 }
@@ -50,16 +49,16 @@ bool TemplateDetailModel::isBlank(const QString &text)
     return true;
 }
 
-bool TemplateDetailModel::canCreate(const Template &tmpl, const QList<bool> &photosPresent, const QString &text)
+bool TemplateDetailModel::inputsComplete(const Template &tmpl, const QList<bool> &photosPresent, const QString &text)
 {
     if (photosPresent.contains(false))
         return false;
-    return !needsText(tmpl) || !isBlank(text);
+    return !requiresText(tmpl) || !isBlank(text);
 }
 
-QString TemplateDetailModel::buttonTitle(const Template &tmpl, const QList<bool> &photosPresent, const QString &text)
+QString TemplateDetailModel::buttonTitleFor(const Template &tmpl, const QList<bool> &photosPresent, const QString &text)
 {
-    if (canCreate(tmpl, photosPresent, text))
+    if (inputsComplete(tmpl, photosPresent, text))
         return QStringLiteral(QT_TRANSLATE_NOOP("Lumora", "Create"));
     if (photosPresent.contains(false)) {
         return tmpl.inputs.size() > 1 ? QStringLiteral(QT_TRANSLATE_NOOP("Lumora", "Add photos"))
@@ -112,7 +111,7 @@ void TemplateDetailModel::setInitial(const Template &tmpl)
     m_photos = QList<QImage>(tmpl.inputs.size());
     m_option = startOption(tmpl);
     m_text.clear();
-    m_current = currentTemplate(tmpl, m_catalog ? m_catalog->templateById(tmpl.id) : std::nullopt);
+    m_current = templateToShow(tmpl, m_catalog ? m_catalog->templateById(tmpl.id) : std::nullopt);
     emit initialChanged();
     emit templateChanged();
     emit photosChanged();
@@ -171,7 +170,7 @@ void TemplateDetailModel::catalogTemplatesChanged()
 {
     if (!m_initial)
         return;
-    const Template next = currentTemplate(*m_initial, m_catalog ? m_catalog->templateById(m_initial->id) : std::nullopt);
+    const Template next = templateToShow(*m_initial, m_catalog ? m_catalog->templateById(m_initial->id) : std::nullopt);
     if (next == m_current)
         return;
     m_current = next;
@@ -248,12 +247,12 @@ QList<bool> TemplateDetailModel::photosPresent() const
 
 bool TemplateDetailModel::canCreate() const
 {
-    return m_initial && canCreate(m_current, photosPresent(), m_text);
+    return m_initial && inputsComplete(m_current, photosPresent(), m_text);
 }
 
 QString TemplateDetailModel::buttonTitle() const
 {
-    return buttonTitle(m_current, photosPresent(), m_text);
+    return buttonTitleFor(m_current, photosPresent(), m_text);
 }
 
 QVariant TemplateDetailModel::resultForQml() const
@@ -297,10 +296,9 @@ void TemplateDetailModel::tryAgain()
 {
     if (!m_lastRequest || !m_generator)
         return;
-    QPointer<TemplateDetailModel> self(this);
-    screens::runGeneration(
-        this, m_generator, *m_lastRequest, [self](const Creation &creation) { self->setResult(creation); },
-        [self](const QString &message) { self->setErrorMessage(message); });
+    m_generator->start(
+        *m_lastRequest, this, [this](const Creation &creation) { setResult(creation); },
+        [this](const QString &message) { setErrorMessage(message); });
 }
 
 void TemplateDetailModel::logOpen()

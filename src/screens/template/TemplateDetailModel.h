@@ -27,7 +27,7 @@ class TemplateDetailModel : public QObject {
     Q_PROPERTY(QObject *generator READ generator WRITE setGenerator NOTIFY generatorChanged)
     Q_PROPERTY(QObject *events READ events WRITE setEvents NOTIFY eventsChanged)
 
-    // The template every part of the screen reads (see currentTemplate()).
+    // The template every part of the screen reads (see templateToShow()).
     Q_PROPERTY(QVariant currentTemplate READ currentTemplateForQml NOTIFY templateChanged)
     Q_PROPERTY(QString title READ title NOTIFY templateChanged)
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY templateChanged)
@@ -59,15 +59,16 @@ public:
 
     // --- Rules ---
     // The catalog's version of the template when it has the same number of inputs, else `initial`.
-    static Template currentTemplate(const Template &initial, const std::optional<Template> &fromCatalog);
+    static Template templateToShow(const Template &initial, const std::optional<Template> &fromCatalog);
     // The prompt takes the user's text (the "{text}" marker, exact and case-sensitive).
     static bool takesText(const Template &tmpl);
     // A text is required: the prompt takes one and the template has no default for it.
-    static bool needsText(const Template &tmpl);
+    static bool requiresText(const Template &tmpl);
     // Empty once leading and trailing spaces and tabs are gone (line breaks count as text).
     static bool isBlank(const QString &text);
-    static bool canCreate(const Template &tmpl, const QList<bool> &photosPresent, const QString &text);
-    static QString buttonTitle(const Template &tmpl, const QList<bool> &photosPresent, const QString &text);
+    // Every photo is there, and the text when one is required.
+    static bool inputsComplete(const Template &tmpl, const QList<bool> &photosPresent, const QString &text);
+    static QString buttonTitleFor(const Template &tmpl, const QList<bool> &photosPresent, const QString &text);
     // The request a run sends; nullopt while some photo is missing.
     static std::optional<GenerationRequest> buildRequest(const Template &tmpl, const QList<QImage> &photos,
                                                          const QString &option, const QString &text);
@@ -95,7 +96,7 @@ public:
     QStringList options() const { return currentTemplate().optionsOrEmpty(); }
     QVariantMap optionLabels() const;
     bool showsTextField() const { return takesText(currentTemplate()); }
-    bool needsText() const { return needsText(currentTemplate()); }
+    bool needsText() const { return requiresText(currentTemplate()); }
     QString textHeader() const;
     QString textPlaceholder() const { return currentTemplate().localizedTextPlaceholderOrEmpty(); }
 

@@ -1,11 +1,11 @@
 #pragma once
-#include "PushMessaging.h"
+#include "platform/PushMessaging.h"
 
 #include <QStringList>
 
 namespace platform {
 
-// Test double: counts registrations, keeps subscriptions, and lets a test hand out tokens
+// Counts registrations, keeps subscriptions, and lets a test hand out tokens
 // and deliver messages.
 class RecordingPushMessaging final : public PushMessaging
 {

@@ -1,11 +1,11 @@
 #pragma once
-#include "LocalNotifications.h"
+#include "platform/LocalNotifications.h"
 
 #include <QList>
 
 namespace platform {
 
-// Test double: keeps every posted notification and lets a test tap one.
+// Keeps every posted notification and lets a test tap one.
 class RecordingNotifications final : public LocalNotifications
 {
     Q_OBJECT

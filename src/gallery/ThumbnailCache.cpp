@@ -209,8 +209,3 @@ void ThumbnailCache::clearMemory()
     QMutexLocker lock(&m_mutex);
     m_memory.clear();
 }
-
-void ThumbnailCache::waitForIdle()
-{
-    m_pool.waitForDone();
-}

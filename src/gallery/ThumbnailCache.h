@@ -59,9 +59,6 @@ public:
     static QImage decodeThumbnail(const QString &picturePath, int pixelSize = kPixelSize);
 
     void clearMemory();
-    // Waits for queued work (tests and benchmarks).
-    void waitForIdle();
-    QThreadPool &pool() { return m_pool; }
 
 private:
     void remember(const QString &picturePath, const QString &entryKey, const QImage &image);

@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 namespace {
 // A real picture with some structure, encoded as PNG.
@@ -174,40 +175,44 @@ private slots:
         cache.watch(store);
 
         const Creation creation = store.add(pngBytes({1024, 1024}, QColor(200, 60, 120)), "Portrait");
-        cache.waitForIdle();
+        // Kept in memory once the entry is written.
+        QTRY_VERIFY(!cache.cachedInMemory(store.filePath(creation)).isNull());
         const QString entry = cache.entryPath(store.filePath(creation));
         QVERIFY(QFileInfo::exists(entry));
         QCOMPARE(QImage(entry).size(), QSize(400, 400));
-        QVERIFY(!cache.cachedInMemory(store.filePath(creation)).isNull());
 
         store.deleteCreation(creation);
         QVERIFY(!QFileInfo::exists(entry));
         QVERIFY(cache.cachedInMemory(store.filePath(creation)).isNull());
     }
 
-    // A request cancelled before a worker picks it up does no work.
+    // A request cancelled before a worker picks it up does no work. Well more requests than the
+    // machine has threads: the first ones start at once, the rest wait, the newest first.
     void cancelledRequestsAreSkipped()
     {
         QTemporaryDir pictures, cacheDir;
         ThumbnailCache cache(cacheDir.filePath("t"));
-        cache.pool().setMaxThreadCount(1);
+        const QByteArray picture = pngBytes({1200, 1200}, QColor(20, 80, 160));
+        const int count = 2 * QThread::idealThreadCount() + 8;
         QList<QFuture<QImage>> futures;
         QStringList paths;
-        for (int i = 0; i < 6; ++i) {
+        for (int i = 0; i < count; ++i) {
             paths << pictures.filePath(QString("p%1.png").arg(i));
-            QVERIFY(writeFile(paths.last(), pngBytes({1200, 1200}, QColor(20 * i, 80, 160))));
+            QVERIFY(writeFile(paths.last(), picture));
         }
         for (const QString &p : paths)
             futures << cache.load(p);
-        // The newest request runs first; the oldest ones are still waiting.
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < count - 1; ++i)
             futures[i].cancel();
-        cache.waitForIdle();
-        QVERIFY(QFileInfo::exists(cache.entryPath(paths[5])));
+        for (QFuture<QImage> &future : futures)
+            future.waitForFinished();
+        QVERIFY(!futures.last().result().isNull());
+        QVERIFY(QFileInfo::exists(cache.entryPath(paths.last())));
         int made = 0;
         for (const QString &p : paths)
             made += QFileInfo::exists(cache.entryPath(p)) ? 1 : 0;
-        QVERIFY2(made <= 3, qPrintable(QString::number(made)));
+        // Only the ones that started before the cancel, and the one not cancelled.
+        QVERIFY2(made < count / 2, qPrintable(QString::number(made)));
     }
 };
 
