@@ -3,6 +3,7 @@
 #include "FuzzSupport.h"
 
 #include "generate/ImageInput.h"
+#include "protocol/GenerateContract.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -11,9 +12,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     QByteArray bytes = fuzz::bytes(data + 1, size - 1);
     if (data[0] != 0) {
-        const auto decoded = generate::decodeBase64Strict(bytes);
+        const auto decoded = protocol::decodeBase64(bytes);
         if (decoded) {
-            FUZZ_CHECK(decoded->size() <= generate::base64DecodedLength(bytes.size()));
+            FUZZ_CHECK(decoded->size() <= protocol::base64DecodedLength(bytes.size()));
             FUZZ_CHECK(decoded->toBase64() == bytes);
         }
         return 0;

@@ -60,6 +60,11 @@ std::optional<StatusCode> statusFromName(const QString &name)
     return std::nullopt;
 }
 
+CallableError invalidArgument(const QString &message)
+{
+    return CallableError{StatusCode::InvalidArgument, message};
+}
+
 int httpStatusFor(StatusCode code)
 {
     return info(code).http;

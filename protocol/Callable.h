@@ -25,7 +25,19 @@ struct CallableError {
     QString message;
     QJsonValue details{QJsonValue::Undefined}; // undefined (or null) when absent
 };
-using CallableResult = std::variant<QJsonValue, CallableError>;
+// The server's one error style: a value or the CallableError that says why not. The status code
+// carries the HTTP status (httpStatusFor), so the mapping lives in one table.
+template <typename T>
+using Outcome = std::variant<T, CallableError>;
+using CallableResult = Outcome<QJsonValue>;
+
+// The error of an outcome, or nullptr when it holds a value.
+template <typename T>
+const CallableError *failed(const Outcome<T> &outcome)
+{
+    return std::get_if<CallableError>(&outcome);
+}
+CallableError invalidArgument(const QString &message);
 
 // Client side.
 QByteArray encodeRequest(const QJsonValue &data);                  // {"data": data}

@@ -23,6 +23,7 @@
 #include <QQuickView>
 #include <QSaveFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -102,9 +103,18 @@ Gallery &gallery()
     return instance;
 }
 
+// Waits for the next event instead of spinning: a busy main thread would take a core from the
+// picture decoding it waits for and count its own spinning as the viewer's work. A coarse timer
+// guarantees a wake-up now and then.
 void pump()
 {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    static QTimer *tick = [] {
+        auto *t = new QTimer;
+        t->start(4);
+        return t;
+    }();
+    Q_UNUSED(tick);
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
 // One window with the viewer, as the gallery screen holds it: created once, shown per opening.
@@ -185,11 +195,18 @@ void BM_OpenViewer(benchmark::State &state)
         s.waitFrame();
         state.SetIterationTime(timer.nsecsElapsed() / 1e9);
         state.PauseTiming();
+        // The neighbours decode once the picture shows; let them finish, as they would while the
+        // user looks, so that they are not still in the decoder's queue at the next opening.
+        QElapsedTimer settle;
+        settle.start();
+        while ((!s.pageReady(-1) || !s.pageReady(1)) && settle.elapsed() < 30'000)
+            pump();
         s.close();
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_OpenViewer)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(12);
+// CPU: the whole process (the decoder thread does most of the work), against the floor's one thread.
+BENCHMARK(BM_OpenViewer)->UseManualTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Iterations(12);
 
 // The floor: the same file decoded at the size the viewer shows it (390 × 390 here).
 void BM_PlainDecodeAtScreenSize(benchmark::State &state)

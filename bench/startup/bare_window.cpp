@@ -7,7 +7,9 @@
 
 int main(int argc, char *argv[])
 {
+    startup_probe::mark("main");
     QGuiApplication app(argc, argv);
+    startup_probe::mark("application");
     QQmlApplicationEngine engine;
     engine.loadData(QByteArrayLiteral(R"(
 import QtQuick
@@ -26,6 +28,7 @@ Window {
 )"));
     if (engine.rootObjects().isEmpty())
         return 1;
+    startup_probe::mark("window-created");
     startup_probe::attachIfRequested(qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst()),
                                      [] { return true; });
     return app.exec();

@@ -2,6 +2,7 @@
 
 #include "ImageInput.h"
 #include "RunControl.h"
+#include "protocol/GenerateContract.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -21,24 +22,25 @@ namespace {
 
 using protocol::CallableError;
 using protocol::CallableResult;
+using protocol::invalidArgument;
 using protocol::StatusCode;
+using protocol::generation::Mode;
+namespace contract = protocol::generation;
+namespace key = protocol::generation::key;
 
 CallableError fail(StatusCode code, const QString &message)
 {
     return CallableError{code, message, QJsonValue(QJsonValue::Undefined)};
 }
 
-CallableError invalid(const QString &message)
+// "mode must be one of "template", "text", ...": the contract's modes, quoted, in order.
+QString modeChoices()
 {
-    return fail(StatusCode::InvalidArgument, message);
+    QStringList quoted;
+    for (const Mode mode : contract::modes())
+        quoted.append(QStringLiteral("\"%1\"").arg(contract::modeName(mode)));
+    return quoted.join(QStringLiteral(", "));
 }
-
-const QStringList kModes = {QStringLiteral("template"), QStringLiteral("text"), QStringLiteral("restyle"),
-                            QStringLiteral("faceSwap"), QStringLiteral("upscale")};
-const QStringList kKeys = {QStringLiteral("deviceId"), QStringLiteral("mode"),   QStringLiteral("images"),
-                           QStringLiteral("templateId"), QStringLiteral("prompt"), QStringLiteral("option"),
-                           QStringLiteral("text"),     QStringLiteral("aspectRatio"), QStringLiteral("requestId"),
-                           QStringLiteral("variation")};
 
 bool isUuid(const QString &text)
 {
@@ -60,76 +62,77 @@ bool isDocumentId(const QString &id)
 
 struct Payload {
     QString deviceId;
-    QString mode;
+    Mode mode = Mode::Template;
     QJsonArray images;
     std::optional<QString> templateId, prompt, option, text, aspectRatio;
     int variation = 0;
 };
 
-std::variant<Payload, CallableError> readPayload(const QJsonValue &data)
+protocol::Outcome<Payload> readPayload(const QJsonValue &data)
 {
     if (!data.isObject())
-        return invalid(QStringLiteral("The request must be an object."));
+        return invalidArgument(QStringLiteral("The request must be an object."));
     const QJsonObject o = data.toObject();
     for (auto it = o.begin(); it != o.end(); ++it)
-        if (!kKeys.contains(it.key()))
-            return invalid(QStringLiteral("Unknown key \"%1\".").arg(it.key().left(40)));
+        if (!contract::payloadKeys().contains(it.key()))
+            return invalidArgument(QStringLiteral("Unknown key \"%1\".").arg(it.key().left(40)));
 
     Payload p;
-    const QJsonValue deviceId = o.value(QLatin1String("deviceId"));
+    const QJsonValue deviceId = o.value(key::deviceId);
     if (!deviceId.isString() || !isUuid(deviceId.toString()))
-        return invalid(QStringLiteral("deviceId must be a UUID string."));
+        return invalidArgument(QStringLiteral("deviceId must be a UUID string."));
     p.deviceId = deviceId.toString();
 
     // The run's identity for de-duplication and pick-up; the server around us acts on it.
-    const QJsonValue requestId = o.value(QLatin1String("requestId"));
+    const QJsonValue requestId = o.value(key::requestId);
     if (!requestId.isUndefined() && (!requestId.isString() || !isUuid(requestId.toString())))
-        return invalid(QStringLiteral("requestId must be a UUID string."));
+        return invalidArgument(QStringLiteral("requestId must be a UUID string."));
 
     // "Again": another picture of the same request.
-    const QJsonValue variation = o.value(QLatin1String("variation"));
+    const QJsonValue variation = o.value(key::variation);
     if (!variation.isUndefined()) {
         const double v = variation.toDouble(-1);
         if (!variation.isDouble() || v < 0 || v > 1e6 || v != std::floor(v))
-            return invalid(QStringLiteral("variation must be a whole number from 0 to 1000000."));
+            return invalidArgument(QStringLiteral("variation must be a whole number from 0 to 1000000."));
         p.variation = int(v);
     }
 
-    const QJsonValue mode = o.value(QLatin1String("mode"));
-    if (!mode.isString() || !kModes.contains(mode.toString()))
-        return invalid(QStringLiteral("mode must be one of \"template\", \"text\", \"restyle\", \"faceSwap\", \"upscale\"."));
-    p.mode = mode.toString();
+    const auto mode = contract::modeFromName(o.value(key::mode).toString());
+    if (!o.value(key::mode).isString() || !mode)
+        return invalidArgument(QStringLiteral("mode must be one of %1.").arg(modeChoices()));
+    p.mode = *mode;
 
-    const QJsonValue images = o.value(QLatin1String("images"));
+    const QJsonValue images = o.value(key::images);
     if (!images.isArray())
-        return invalid(QStringLiteral("images must be a list of Base64 strings."));
+        return invalidArgument(QStringLiteral("images must be a list of Base64 strings."));
     p.images = images.toArray();
     if (p.images.size() > kMaxImagesInList)
-        return invalid(QStringLiteral("images holds %1 pictures; at most %2 are accepted.")
-                           .arg(p.images.size()).arg(kMaxImagesInList));
+        return invalidArgument(QStringLiteral("images holds %1 pictures; at most %2 are accepted.")
+                                   .arg(p.images.size())
+                                   .arg(kMaxImagesInList));
     for (const QJsonValue &image : std::as_const(p.images))
         if (!image.isString())
-            return invalid(QStringLiteral("images must be a list of Base64 strings."));
+            return invalidArgument(QStringLiteral("images must be a list of Base64 strings."));
 
     struct TextKey {
-        const char *name;
+        QLatin1StringView name;
         std::optional<QString> *target;
         int maxChars;
     };
-    const TextKey textKeys[] = {{"templateId", &p.templateId, kMaxTemplateIdChars},
-                                {"prompt", &p.prompt, kMaxPromptChars},
-                                {"option", &p.option, kMaxOptionChars},
-                                {"text", &p.text, kMaxTextChars},
-                                {"aspectRatio", &p.aspectRatio, 16}};
+    const TextKey textKeys[] = {{key::templateId, &p.templateId, kMaxTemplateIdChars},
+                                {key::prompt, &p.prompt, kMaxPromptChars},
+                                {key::option, &p.option, kMaxOptionChars},
+                                {key::text, &p.text, kMaxTextChars},
+                                {key::aspectRatio, &p.aspectRatio, 16}};
     for (const TextKey &key : textKeys) {
-        const QJsonValue v = o.value(QLatin1String(key.name));
+        const QJsonValue v = o.value(key.name);
         if (v.isUndefined())
             continue;
         if (!v.isString())
-            return invalid(QStringLiteral("%1 must be a string.").arg(QLatin1String(key.name)));
+            return invalidArgument(QStringLiteral("%1 must be a string.").arg(key.name));
         if (v.toString().size() > key.maxChars)
-            return invalid(QStringLiteral("%1 is too long (at most %2 characters).")
-                               .arg(QLatin1String(key.name)).arg(key.maxChars));
+            return invalidArgument(
+                QStringLiteral("%1 is too long (at most %2 characters).").arg(key.name).arg(key.maxChars));
         *key.target = v.toString();
     }
     return p;
@@ -144,7 +147,7 @@ const protocol::Value *field(const protocol::Document &doc, const char *name)
 QString fillPrompt(const TemplateRecipe &recipe, const QString &userText, const QString &option)
 {
     QString prompt = recipe.prompt;
-    prompt.replace(QLatin1String("{text}"), userText.isEmpty() ? recipe.textDefault : userText);
+    prompt.replace(contract::kTextMarker, userText.isEmpty() ? recipe.textDefault : userText);
     if (!recipe.options.isEmpty() && !option.isEmpty())
         prompt = prompt.trimmed().isEmpty() ? option : prompt.trimmed() + QStringLiteral(", ") + option;
     return prompt.trimmed();
@@ -262,21 +265,23 @@ CallableResult handleGenerateWith(Environment &env, const QString &uid, const QJ
     try {
         if (env.maintenance())
             return finish(fail(StatusCode::Unavailable, QStringLiteral("MAINTENANCE")));
-        checkpoint(Stage::Reading, 0.0);
 
         auto read = readPayload(data);
         if (auto *error = std::get_if<CallableError>(&read))
             return finish(*error);
         const Payload &p = std::get<Payload>(read);
         record.deviceId = p.deviceId;
-        record.mode = p.mode;
+        record.mode = contract::modeName(p.mode);
+        // After the payload is read, so that a run cancelled while it waited is logged with its device.
+        checkpoint(Stage::Reading, 0.0);
 
         Job job;
         job.variation = p.variation;
         int needed = 0;
-        if (p.mode == QLatin1String("template")) {
+        switch (p.mode) {
+        case Mode::Template: {
             if (!p.templateId || !isDocumentId(*p.templateId))
-                return finish(invalid(QStringLiteral("templateId must name a template.")));
+                return finish(invalidArgument(QStringLiteral("templateId must name a template.")));
             record.templateId = *p.templateId;
             const auto doc = env.templateDocument(*p.templateId);
             const qint64 now = QDateTime::currentMSecsSinceEpoch() * 1000;
@@ -285,39 +290,45 @@ CallableResult handleGenerateWith(Environment &env, const QString &uid, const QJ
                 return finish(fail(StatusCode::NotFound, QStringLiteral("This template is no longer available.")));
 
             const QString userText = p.text.value_or(QString()).trimmed();
-            if (recipe->prompt.contains(QLatin1String("{text}")) && userText.isEmpty()
+            if (recipe->prompt.contains(contract::kTextMarker) && userText.isEmpty()
                 && recipe->textDefault.isEmpty())
-                return finish(invalid(QStringLiteral("This template needs a text.")));
+                return finish(invalidArgument(QStringLiteral("This template needs a text.")));
             const QString option = p.option.value_or(QString());
             if (!recipe->options.isEmpty() && !option.isEmpty() && !recipe->options.contains(option))
-                return finish(invalid(QStringLiteral("option must be one of the template's options.")));
+                return finish(invalidArgument(QStringLiteral("option must be one of the template's options.")));
 
             job.prompt = fillPrompt(*recipe, userText, option);
             job.fromTemplate = true;
             job.aspectRatio = parseAspectRatio(recipe->aspectRatio) ? recipe->aspectRatio : QString();
             needed = recipe->inputCount;
             job.kind = recipe->upscale ? JobKind::Upscale : needed == 0 ? JobKind::Text : JobKind::Restyle;
-        } else if (p.mode == QLatin1String("text")) {
+            break;
+        }
+        case Mode::Text:
             job.kind = JobKind::Text;
             job.prompt = p.prompt.value_or(QString()).trimmed();
             job.aspectRatio = p.aspectRatio.value_or(QStringLiteral("1:1"));
             if (!parseAspectRatio(job.aspectRatio))
-                return finish(invalid(QStringLiteral("aspectRatio must be a ratio such as \"1:1\" or \"16:9\".")));
-        } else if (p.mode == QLatin1String("restyle")) {
+                return finish(invalidArgument(QStringLiteral("aspectRatio must be a ratio such as \"1:1\" or \"16:9\".")));
+            break;
+        case Mode::Restyle:
             job.kind = JobKind::Restyle;
             job.prompt = p.prompt.value_or(QString()).trimmed();
             needed = 1;
-        } else if (p.mode == QLatin1String("faceSwap")) {
+            break;
+        case Mode::FaceSwap:
             job.kind = JobKind::FaceSwap;
             needed = 2;
-        } else {
+            break;
+        case Mode::Upscale:
             job.kind = JobKind::Upscale;
             needed = 1;
+            break;
         }
 
         if (p.images.size() != needed) {
             const QString what = needed == 1 ? QStringLiteral("1 image") : QStringLiteral("%1 images").arg(needed);
-            return finish(invalid(QStringLiteral("This request needs %1; it has %2.").arg(what).arg(p.images.size())));
+            return finish(invalidArgument(QStringLiteral("This request needs %1; it has %2.").arg(what).arg(p.images.size())));
         }
 
         // Everything cheap is checked for every picture before the first one is decoded.
@@ -326,20 +337,20 @@ CallableResult handleGenerateWith(Environment &env, const QString &uid, const QJ
             const QString name = describeIndex(i, needed);
             const QByteArray text = p.images.at(i).toString().toUtf8();
             if (text.isEmpty())
-                return finish(invalid(QStringLiteral("%1 is empty.").arg(name)));
-            if (base64DecodedLength(text.size()) > kMaxImageBytes + 2)
-                return finish(invalid(QStringLiteral("%1 is larger than 15 MB.").arg(name)));
-            auto bytes = decodeBase64Strict(text);
+                return finish(invalidArgument(QStringLiteral("%1 is empty.").arg(name)));
+            if (protocol::base64DecodedLength(text.size()) > kMaxImageBytes + 2)
+                return finish(invalidArgument(QStringLiteral("%1 is larger than 15 MB.").arg(name)));
+            auto bytes = protocol::decodeBase64(text);
             if (!bytes || bytes->isEmpty())
-                return finish(invalid(QStringLiteral("%1 is not valid Base64.").arg(name)));
+                return finish(invalidArgument(QStringLiteral("%1 is not valid Base64.").arg(name)));
             if (bytes->size() > kMaxImageBytes)
-                return finish(invalid(QStringLiteral("%1 is larger than 15 MB.").arg(name)));
+                return finish(invalidArgument(QStringLiteral("%1 is larger than 15 MB.").arg(name)));
             QString reason;
             const auto header = readImageHeader(*bytes, &reason);
             if (!header)
-                return finish(invalid(QStringLiteral("%1 %2.").arg(name, reason)));
+                return finish(invalidArgument(QStringLiteral("%1 %2.").arg(name, reason)));
             if (header->format == ImageFormat::Jpeg && !jpegIsComplete(*bytes))
-                return finish(invalid(QStringLiteral("%1 is a truncated or damaged JPEG picture.").arg(name)));
+                return finish(invalidArgument(QStringLiteral("%1 is a truncated or damaged JPEG picture.").arg(name)));
             checked.emplace_back(std::move(*bytes), *header);
         }
         // Nothing but the upscaler uses more than the output size; decoding smaller bounds memory.
@@ -349,7 +360,7 @@ CallableResult handleGenerateWith(Environment &env, const QString &uid, const QJ
             InputImage image;
             image.pixels = decodeImage(bytes, header, workingSide);
             if (image.pixels.empty())
-                return finish(invalid(QStringLiteral("%1 could not be decoded.").arg(describeIndex(i, needed))));
+                return finish(invalidArgument(QStringLiteral("%1 could not be decoded.").arg(describeIndex(i, needed))));
             checkpoint(Stage::Reading, double(i + 1) / (needed + 1));
             image.mimeType = header.format == ImageFormat::Png ? "image/png" : "image/jpeg";
             image.bytes = std::move(bytes);
@@ -372,7 +383,7 @@ CallableResult handleGenerateWith(Environment &env, const QString &uid, const QJ
         record.outputBytes = picture.size();
         record.depicted = std::get<ProviderImage>(result).depicted;
         QJsonObject reply;
-        reply.insert(QStringLiteral("image"), QString::fromLatin1(picture.toBase64()));
+        reply.insert(contract::kImageKey, protocol::encodeBase64(picture));
         return finish(QJsonValue(reply));
     } catch (const Cancelled &) {
         return finish(fail(StatusCode::Cancelled, QStringLiteral("The generation was cancelled.")));

@@ -3,24 +3,11 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 #include <cmath>
-#include <array>
 #include <cstring>
 
 namespace generate {
 
 namespace {
-
-constexpr std::array<signed char, 256> makeBase64Table()
-{
-    std::array<signed char, 256> t{};
-    for (auto &v : t)
-        v = -1;
-    const char *alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    for (int i = 0; i < 64; ++i)
-        t[static_cast<unsigned char>(alphabet[i])] = static_cast<signed char>(i);
-    return t;
-}
-constexpr auto kBase64 = makeBase64Table();
 
 quint32 be32(const uchar *p) { return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | p[3]; }
 int be16(const uchar *p) { return (int(p[0]) << 8) | p[1]; }
@@ -37,46 +24,6 @@ bool isStandalone(uchar marker)
 }
 
 } // namespace
-
-qint64 base64DecodedLength(qint64 encodedLength)
-{
-    return encodedLength / 4 * 3;
-}
-
-std::optional<QByteArray> decodeBase64Strict(const QByteArray &text)
-{
-    const qsizetype n = text.size();
-    if (n % 4 != 0)
-        return std::nullopt;
-    qsizetype padding = 0;
-    if (n >= 4 && text[n - 1] == '=')
-        padding = text[n - 2] == '=' ? 2 : 1;
-    QByteArray out;
-    out.resize(n / 4 * 3 - padding);
-    auto *dst = reinterpret_cast<uchar *>(out.data());
-    const auto *src = reinterpret_cast<const uchar *>(text.constData());
-    qsizetype o = 0;
-    for (qsizetype i = 0; i < n; i += 4) {
-        const bool last = i + 4 == n;
-        const int a = kBase64[src[i]];
-        const int b = kBase64[src[i + 1]];
-        const int c = (last && padding == 2) ? 0 : kBase64[src[i + 2]];
-        const int d = (last && padding >= 1) ? 0 : kBase64[src[i + 3]];
-        if ((a | b | c | d) < 0)
-            return std::nullopt;
-        // Only the canonical form: bits below the last byte must be zero, so that one text names one
-        // byte string.
-        if (last && ((padding == 2 && (b & 0x0F) != 0) || (padding == 1 && (c & 0x03) != 0)))
-            return std::nullopt;
-        const quint32 v = (quint32(a) << 18) | (quint32(b) << 12) | (quint32(c) << 6) | quint32(d);
-        dst[o++] = uchar(v >> 16);
-        if (!last || padding < 2)
-            dst[o++] = uchar(v >> 8);
-        if (!last || padding < 1)
-            dst[o++] = uchar(v);
-    }
-    return out;
-}
 
 std::optional<ImageHeader> readImageHeader(const QByteArray &bytes, QString *reason)
 {

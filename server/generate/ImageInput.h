@@ -1,6 +1,7 @@
 #pragma once
-// Checking uploaded pictures before anything expensive happens: strict Base64, the format and the
-// declared size read from the header (so a tiny file cannot expand into gigabytes), then decoding.
+// Checking uploaded pictures, once their Base64 is read (protocol::decodeBase64), before anything
+// expensive happens: the format and the declared size read from the header (so a tiny file cannot
+// expand into gigabytes), then decoding.
 #include <QByteArray>
 #include <QString>
 #include <opencv2/core.hpp>
@@ -10,11 +11,6 @@ namespace generate {
 
 constexpr qint64 kMaxImageBytes = 15LL * 1024 * 1024;
 constexpr qint64 kMaxImagePixels = 50LL * 1000 * 1000;
-
-// RFC 4648 standard alphabet, "=" padding, no line breaks or blanks; nullopt for anything else.
-std::optional<QByteArray> decodeBase64Strict(const QByteArray &text);
-// Upper bound of the decoded size, known before decoding.
-qint64 base64DecodedLength(qint64 encodedLength);
 
 enum class ImageFormat { Png, Jpeg };
 

@@ -1,9 +1,14 @@
 #include "ImageOps.h"
 
 #include <opencv2/imgproc.hpp>
+#include <algorithm>
 #include <cmath>
 
 namespace generate::ops {
+
+namespace {
+const cv::Scalar kFrameColour(236, 242, 245); // warm off-white, BGR
+}
 
 cv::Mat toFloat(const cv::Mat &u8)
 {
@@ -175,6 +180,84 @@ cv::Mat lineArt(const cv::Mat &lum, double sigma, float threshold, float softnes
         }
     }
     return out;
+}
+
+cv::Mat fitLongSide(const cv::Mat &image, int maxSide)
+{
+    const int longSide = std::max(image.cols, image.rows);
+    if (longSide <= maxSide)
+        return image;
+    const double f = double(maxSide) / longSide;
+    return resized(image, cv::Size(std::max(1, int(std::lround(image.cols * f))), std::max(1, int(std::lround(image.rows * f)))),
+                   cv::INTER_AREA);
+}
+
+cv::Mat cropToAspect(const cv::Mat &image, double ratio)
+{
+    const double current = double(image.cols) / image.rows;
+    if (std::abs(current - ratio) < 0.01)
+        return image;
+    if (current > ratio) {
+        const int w = std::max(1, int(std::lround(image.rows * ratio)));
+        return image(cv::Rect((image.cols - w) / 2, 0, w, image.rows)).clone();
+    }
+    const int h = std::max(1, int(std::lround(image.cols / ratio)));
+    return image(cv::Rect(0, (image.rows - h) / 2, image.cols, h)).clone();
+}
+
+cv::Mat padToAspect(const cv::Mat &image, double ratio)
+{
+    const double current = double(image.cols) / image.rows;
+    if (std::abs(current - ratio) < 0.01)
+        return image;
+    int w = image.cols, h = image.rows;
+    if (current > ratio)
+        h = int(std::lround(w / ratio));
+    else
+        w = int(std::lround(h * ratio));
+    cv::Mat out;
+    cv::copyMakeBorder(image, out, (h - image.rows) / 2, h - image.rows - (h - image.rows) / 2, (w - image.cols) / 2,
+                       w - image.cols - (w - image.cols) / 2, cv::BORDER_CONSTANT, kFrameColour);
+    return out;
+}
+
+cv::Mat compose(const std::vector<cv::Mat> &photos)
+{
+    if (photos.empty())
+        return {};
+    if (photos.size() == 1)
+        return photos.front();
+    // Up to three in one row; from four on, two rows.
+    const size_t perRow = photos.size() <= 3 ? photos.size() : (photos.size() + 1) / 2;
+    const int cellH = 1024;
+    std::vector<cv::Mat> rows;
+    for (size_t start = 0; start < photos.size(); start += perRow) {
+        std::vector<cv::Mat> cells;
+        for (size_t i = start; i < std::min(photos.size(), start + perRow); ++i) {
+            const cv::Mat &p = photos[i];
+            const int w = std::max(1, int(std::lround(double(p.cols) * cellH / p.rows)));
+            cells.push_back(resized(p, cv::Size(std::min(w, cellH * 2), cellH), cv::INTER_AREA));
+        }
+        const int gap = cellH / 32;
+        int width = gap * int(cells.size() + 1);
+        for (const auto &c : cells)
+            width += c.cols;
+        cv::Mat row(cellH + 2 * gap, width, CV_8UC3, kFrameColour);
+        int x = gap;
+        for (const auto &c : cells) {
+            c.copyTo(row(cv::Rect(x, gap, c.cols, c.rows)));
+            x += c.cols + gap;
+        }
+        rows.push_back(row);
+    }
+    int width = 0;
+    for (const auto &r : rows)
+        width = std::max(width, r.cols);
+    for (auto &r : rows)
+        r = padToAspect(r, double(width) / r.rows);
+    cv::Mat out;
+    cv::vconcat(rows, out);
+    return fitLongSide(out, 2048);
 }
 
 } // namespace generate::ops

@@ -2,6 +2,7 @@
 // Small building blocks shared by the pipelines. Float images are CV_32FC3/CV_32FC1 in [0, 1], BGR.
 #include <opencv2/core.hpp>
 #include <cstdint>
+#include <vector>
 
 namespace generate::ops {
 
@@ -11,6 +12,16 @@ cv::Mat luminance(const cv::Mat &f3);                 // CV_32FC1
 cv::Mat saturation(const cv::Mat &f3, float amount);  // 1 keeps, 0 grey, >1 more colourful
 cv::Mat gray3(const cv::Mat &f1);                     // one channel repeated three times
 cv::Mat resized(const cv::Mat &image, cv::Size size, int interpolation);
+
+// Geometry of 8-bit BGR pictures.
+// Scales down (never up) so the long side is at most maxSide.
+cv::Mat fitLongSide(const cv::Mat &image, int maxSide);
+// Centre crop to width/height = ratio.
+cv::Mat cropToAspect(const cv::Mat &image, double ratio);
+// Pads with the frame colour to width/height = ratio.
+cv::Mat padToAspect(const cv::Mat &image, double ratio);
+// Several photos in one framed picture: side by side, or a grid of two rows from four photos on.
+cv::Mat compose(const std::vector<cv::Mat> &photos);
 
 // Smooth value noise in [0, 1] with features about `cell` pixels wide; deterministic for a seed.
 cv::Mat valueNoise(cv::Size size, float cell, std::uint64_t seed);

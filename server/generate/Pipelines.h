@@ -1,5 +1,7 @@
 #pragma once
 // The offline picture pipelines behind the local provider. Every function takes and returns 8-bit BGR.
+#include "ImageOps.h"
+
 #include <QJsonObject>
 #include <QString>
 #include <cstdint>
@@ -23,14 +25,11 @@ cv::Mat applyTreatment(const cv::Mat &image, Treatment treatment);
 // The oil treatment's relief and canvas alone, for pictures that are already brushwork.
 cv::Mat paintRelief(const cv::Mat &image);
 
-// Scales down (never up) so the long side is at most maxSide.
-cv::Mat fitLongSide(const cv::Mat &image, int maxSide);
-// Centre crop to width/height = ratio.
-cv::Mat cropToAspect(const cv::Mat &image, double ratio);
-// Pads with the frame colour to width/height = ratio.
-cv::Mat padToAspect(const cv::Mat &image, double ratio);
-// Several photos in one framed picture: side by side, or a grid of two rows from four photos on.
-cv::Mat compose(const std::vector<cv::Mat> &photos);
+// The geometry helpers (ImageOps.h) are the pipelines' too.
+using ops::compose;
+using ops::cropToAspect;
+using ops::fitLongSide;
+using ops::padToAspect;
 
 // Twice the size (long side at most 4096) with detail enhancement; faded photos get their contrast back.
 cv::Mat upscale(const cv::Mat &image);

@@ -27,17 +27,6 @@ Span span(Stage stage)
 
 } // namespace
 
-QString stageName(Stage stage)
-{
-    switch (stage) {
-    case Stage::Reading: return QStringLiteral("reading");
-    case Stage::Composing: return QStringLiteral("composing");
-    case Stage::Painting: return QStringLiteral("painting");
-    case Stage::Finishing: return QStringLiteral("finishing");
-    }
-    return {};
-}
-
 ScopedRunControl::ScopedRunControl(RunControl *control) : m_previous(t_control)
 {
     t_control = control;

@@ -2,14 +2,16 @@
 // Progress and cancellation of one generation. The run installs a RunControl for its thread; the
 // pipelines call checkpoint() between steps of work, which reports the stage and stops the run with
 // Cancelled once someone asked for that. Without an installed control a checkpoint does nothing.
+#include "protocol/GenerateContract.h"
+
 #include <QString>
 #include <atomic>
 #include <functional>
 
 namespace generate {
 
-enum class Stage { Reading, Composing, Painting, Finishing };
-QString stageName(Stage stage); // "reading", "composing", "painting", "finishing"
+// The stages a streamed run reports; their names are the contract's (protocol::generation::stageName).
+using protocol::generation::Stage;
 
 struct Cancelled {};
 

@@ -16,7 +16,9 @@ namespace functions {
 
 using protocol::CallableError;
 using protocol::CallableResult;
+using protocol::invalidArgument;
 using protocol::StatusCode;
+namespace contract = protocol::generation;
 
 namespace {
 
@@ -31,10 +33,6 @@ bool isUuid(const QJsonValue &value)
     return value.isString() && re.match(value.toString()).hasMatch();
 }
 
-CallableError invalid(const QString &message)
-{
-    return CallableError{StatusCode::InvalidArgument, message, QJsonValue(QJsonValue::Undefined)};
-}
 
 // Request ids compare without regard to case: one run, however the client spells it.
 QString requestKey(const QJsonValue &value)
@@ -46,7 +44,7 @@ CallableResult fromStored(const store::FinishedRun &run)
 {
     if (run.status == QLatin1String("OK")) {
         if (run.image)
-            return QJsonValue(QJsonObject{{QStringLiteral("image"), QString::fromLatin1(*run.image)}});
+            return QJsonValue(QJsonObject{{contract::kImageKey, QString::fromLatin1(*run.image)}});
         return CallableError{StatusCode::AlreadyExists, QStringLiteral("This picture has already been collected."),
                              QJsonValue(QJsonValue::Undefined)};
     }
@@ -56,15 +54,8 @@ CallableResult fromStored(const store::FinishedRun &run)
 
 CallableResult generateOnce(Context &ctx, const CallContext &call, const QJsonValue &data)
 {
-#ifdef LUMORA_HAVE_GENERATE
     generate::RunControl control;
     return generateWithControl(ctx, call, data, control);
-#else
-    Q_UNUSED(ctx);
-    Q_UNUSED(call);
-    Q_UNUSED(data);
-    return CallableError{StatusCode::Unimplemented, QStringLiteral("generate is not available in this build")};
-#endif
 }
 
 void expire(Context &ctx)
@@ -77,11 +68,10 @@ void expire(Context &ctx)
 CallableResult generateWithControl(Context &ctx, const CallContext &call, const QJsonValue &data,
                                    generate::RunControl &control)
 {
-#ifdef LUMORA_HAVE_GENERATE
     if (call.sendChunk) {
         control.onProgress = [&call](generate::Stage stage, double progress) {
-            call.sendChunk(QJsonObject{{QStringLiteral("stage"), generate::stageName(stage)},
-                                       {QStringLiteral("progress"), progress}});
+            call.sendChunk(QJsonObject{{contract::kStageKey, contract::stageName(stage)},
+                                       {contract::kProgressKey, progress}});
         };
     }
     // The chunk sender belongs to this call alone; a duplicate waiting on the run must not reach it.
@@ -101,20 +91,13 @@ CallableResult generateWithControl(Context &ctx, const CallContext &call, const 
         return CallableError{StatusCode::ResourceExhausted, QString::fromLatin1(generate::kBusyMessage),
                              QJsonValue(QJsonValue::Undefined)};
     return result;
-#else
-    Q_UNUSED(ctx);
-    Q_UNUSED(call);
-    Q_UNUSED(data);
-    Q_UNUSED(control);
-    return CallableError{StatusCode::Unimplemented, QStringLiteral("generate is not available in this build")};
-#endif
 }
 
 CallableResult generateCall(Context &ctx, const CallContext &call, const QJsonValue &data)
 {
     if (call.uid.isEmpty())
         return CallableError{StatusCode::Unauthenticated, QStringLiteral("Unauthenticated")};
-    const QJsonValue requestIdValue = data.toObject().value(QLatin1String("requestId"));
+    const QJsonValue requestIdValue = data.toObject().value(contract::key::requestId);
     if (!isUuid(requestIdValue))
         return generateOnce(ctx, call, data); // no id (or a bad one, which generate itself refuses)
 
@@ -142,13 +125,13 @@ CallableResult generateCall(Context &ctx, const CallContext &call, const QJsonVa
             result = generateWithControl(ctx, call, data, run->control);
             store::FinishedRun finished;
             finished.requestId = requestId;
-            finished.mode = data.toObject().value(QLatin1String("mode")).toString().left(32);
+            finished.mode = data.toObject().value(contract::key::mode).toString().left(32);
             if (const auto *error = std::get_if<CallableError>(&result)) {
                 finished.status = protocol::statusName(error->code);
                 finished.message = error->message;
             } else {
                 finished.status = QStringLiteral("OK");
-                finished.image = std::get<QJsonValue>(result).toObject().value(QLatin1String("image")).toString().toLatin1();
+                finished.image = std::get<QJsonValue>(result).toObject().value(contract::kImageKey).toString().toLatin1();
             }
             // Kept whether or not this caller is still there to take it: it may go away before filing.
             ctx.store.putFinishedRun(call.uid, finished);
@@ -167,7 +150,7 @@ CallableResult cancelGeneration(Context &ctx, const CallContext &call, const QJs
         return CallableError{StatusCode::Unauthenticated, QStringLiteral("Unauthenticated")};
     const QJsonObject o = data.toObject();
     if (!data.isObject() || !isUuid(o.value(QLatin1String("deviceId"))) || !isUuid(o.value(QLatin1String("requestId"))))
-        return invalid(QStringLiteral("cancelGeneration needs \"deviceId\" and \"requestId\" as UUID strings."));
+        return invalidArgument(QStringLiteral("cancelGeneration needs \"deviceId\" and \"requestId\" as UUID strings."));
     const auto run = ctx.runs.find(call.uid, requestKey(o.value(QLatin1String("requestId"))));
     bool cancelled = false;
     if (run) {
@@ -186,7 +169,7 @@ CallableResult pendingResults(Context &ctx, const CallContext &call, const QJson
     if (call.uid.isEmpty())
         return CallableError{StatusCode::Unauthenticated, QStringLiteral("Unauthenticated")};
     if (!data.isObject() || !isUuid(data.toObject().value(QLatin1String("deviceId"))))
-        return invalid(QStringLiteral("pendingResults needs \"deviceId\" as a UUID string."));
+        return invalidArgument(QStringLiteral("pendingResults needs \"deviceId\" as a UUID string."));
     expire(ctx);
     QJsonArray results;
     for (const auto &run : ctx.store.pendingRuns(call.uid)) {
@@ -207,13 +190,13 @@ CallableResult acknowledgeResults(Context &ctx, const CallContext &call, const Q
     const QJsonObject o = data.toObject();
     const QJsonValue ids = o.value(QLatin1String("requestIds"));
     if (!data.isObject() || !isUuid(o.value(QLatin1String("deviceId"))) || !ids.isArray())
-        return invalid(QStringLiteral("acknowledgeResults needs \"deviceId\" and a list \"requestIds\"."));
+        return invalidArgument(QStringLiteral("acknowledgeResults needs \"deviceId\" and a list \"requestIds\"."));
     if (ids.toArray().size() > kMaxAcknowledged)
-        return invalid(QStringLiteral("At most %1 request ids can be acknowledged at once.").arg(kMaxAcknowledged));
+        return invalidArgument(QStringLiteral("At most %1 request ids can be acknowledged at once.").arg(kMaxAcknowledged));
     QStringList keys;
     for (const QJsonValue &id : ids.toArray()) {
         if (!isUuid(id))
-            return invalid(QStringLiteral("requestIds must hold UUID strings."));
+            return invalidArgument(QStringLiteral("requestIds must hold UUID strings."));
         keys.append(requestKey(id));
     }
     return QJsonValue(QJsonObject{{QStringLiteral("removed"), ctx.store.acknowledgeRuns(call.uid, keys)}});
@@ -221,7 +204,7 @@ CallableResult acknowledgeResults(Context &ctx, const CallContext &call, const Q
 
 void registerGenerationRuns(Context &ctx)
 {
-    ctx.functions[QStringLiteral("generate")] = [&ctx](const CallContext &call, const QJsonValue &data) {
+    ctx.functions[contract::kFunction] = [&ctx](const CallContext &call, const QJsonValue &data) {
         return generateCall(ctx, call, data);
     };
     ctx.functions[QStringLiteral("cancelGeneration")] = [&ctx](const CallContext &call, const QJsonValue &data) {

@@ -84,6 +84,11 @@ void sendError(httplib::Response &res, int httpStatus, const QString &status, co
                                                                {QStringLiteral("status"), status}}}});
 }
 
+void sendError(httplib::Response &res, const protocol::CallableError &error)
+{
+    sendError(res, protocol::httpStatusFor(error.code), protocol::statusName(error.code), error.message);
+}
+
 void sendAuthError(httplib::Response &res, int httpStatus, const QString &code, const QString &detail)
 {
     const QString message = detail.isEmpty() ? code : code + QStringLiteral(" : ") + detail;

@@ -18,6 +18,8 @@ QByteArray jsonString(const QString &text); // "text" with JSON escapes
 
 // Documents, attestation, analytics, push, media: {"error":{"code","message","status"}}.
 void sendError(httplib::Response &res, int httpStatus, const QString &status, const QString &message);
+// The same form for an error outcome: its code gives the HTTP status and the status name.
+void sendError(httplib::Response &res, const protocol::CallableError &error);
 // Sign-in: {"error":{"code":400,"message":"CODE : detail","errors":[...]}}.
 void sendAuthError(httplib::Response &res, int httpStatus, const QString &code, const QString &detail = {});
 // Callables: {"error":{"status","message"}} with the status's HTTP code.

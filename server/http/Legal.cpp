@@ -14,7 +14,8 @@ struct Page
 };
 
 // Short and true to what this software does: pictures go to the operator's backend to be
-// generated and are not kept there; the gallery stays on the device.
+// generated; the photos are not kept there, a finished picture only until the app has picked it
+// up (at most a day); the gallery stays on the device.
 const QMap<QString, QMap<QString, Page>> &pages()
 {
     static const QMap<QString, QMap<QString, Page>> all{
@@ -33,7 +34,9 @@ const QMap<QString, QMap<QString, Page>> &pages()
            {"Privacy Policy",
             "<p>Your gallery is kept only on your device. We do not have a copy of it.</p>"
             "<p>When you create a picture, the photos and text of that request are sent to our server, used to "
-            "make the picture and not kept after the answer has been sent.</p>"
+            "make the picture and not kept after the answer has been sent. The finished picture waits on the server "
+            "until your app has received it, in case the connection was lost, and is deleted then or after 24 hours at "
+            "the latest.</p>"
             "<p>The app signs in anonymously and sends usage events (such as a generation starting, succeeding or "
             "failing) with a random device identifier. It sends no name, address or contact details.</p>"
             "<p>You can stop all of this at any time by deleting the app; the support identifier in Settings lets "
@@ -61,7 +64,9 @@ const QMap<QString, QMap<QString, Page>> &pages()
            {"Datenschutzerklärung",
             "<p>Deine Galerie liegt nur auf deinem Gerät. Wir haben keine Kopie davon.</p>"
             "<p>Wenn du ein Bild erstellst, werden die Fotos und der Text dieser Anfrage an unseren Server "
-            "gesendet, für das Bild verwendet und nach der Antwort nicht aufbewahrt.</p>"
+            "gesendet, für das Bild verwendet und nach der Antwort nicht aufbewahrt. Das fertige Bild wartet auf dem "
+            "Server, bis deine App es erhalten hat, falls die Verbindung abgerissen ist, und wird dann gelöscht, "
+            "spätestens nach 24 Stunden.</p>"
             "<p>Die App meldet sich anonym an und sendet Nutzungsereignisse (etwa Start, Erfolg oder Fehlschlag "
             "einer Erstellung) mit einer zufälligen Gerätekennung. Sie sendet keinen Namen, keine Adresse und "
             "keine Kontaktdaten.</p>"

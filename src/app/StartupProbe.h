@@ -39,6 +39,26 @@ inline Memory readMemory()
     return memory;
 }
 
+// A phase of start-up reached: with LUMORA_STARTUP_PROBE set, prints the wall clock, the
+// process's CPU time and its resident memory at that point, so that the bench can tell where
+// the time to the first frame goes.
+//
+//   phase=… unix_ns=… cpu_ns=… rss_kb=…
+inline void mark(const char *phase)
+{
+    static const bool on = qEnvironmentVariableIsSet("LUMORA_STARTUP_PROBE");
+    if (!on)
+        return;
+    timespec wall {};
+    timespec cpu {};
+    clock_gettime(CLOCK_REALTIME, &wall);
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+    std::printf("phase=%s unix_ns=%lld cpu_ns=%lld rss_kb=%ld\n", phase,
+                static_cast<long long>(wall.tv_sec) * 1000000000LL + wall.tv_nsec,
+                static_cast<long long>(cpu.tv_sec) * 1000000000LL + cpu.tv_nsec, readMemory().rssKb);
+    std::fflush(stdout);
+}
+
 // Does nothing unless the variable is set. `ready` runs while the scene is synchronised (the
 // GUI thread is blocked then, so it may read items even with a threaded render loop); the
 // frame that follows a true answer is the one timed.
@@ -68,6 +88,7 @@ inline void attachIfRequested(QQuickWindow *window, std::function<bool()> ready)
         clock_gettime(CLOCK_REALTIME, &now);
         const long long ns = static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
         QMetaObject::invokeMethod(window, [ns, settleMs, ok] {
+            mark("first-frame");
             const Memory first = readMemory();
             std::printf("first_frame_unix_ns=%lld rss_kb=%ld hwm_kb=%ld\n", ns, first.rssKb, first.hwmKb);
             std::fflush(stdout);

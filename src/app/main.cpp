@@ -16,6 +16,7 @@ Q_IMPORT_QML_PLUGIN(LumoraPlugin)
 
 int main(int argc, char *argv[])
 {
+    startup_probe::mark("main");
     // The in-app browser's web engine shares the window's OpenGL context; this has to be set
     // before the application exists. The engine itself loads only when a page is first opened.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
@@ -23,6 +24,7 @@ int main(int argc, char *argv[])
     app.setOrganizationName(QStringLiteral("Lumora"));
     app.setApplicationName(QStringLiteral("Lumora"));
     app.setDesktopFileName(QStringLiteral("lumora"));
+    startup_probe::mark("application");
 
     const QList<QUrl> links = platform::OpenedLinks::linksFromArguments(app.arguments());
     const QString socketName = platform::OpenedLinks::defaultSocketName();
@@ -31,8 +33,10 @@ int main(int argc, char *argv[])
 
     ui::installFonts();
     catalog::installAppTranslator(app);
+    startup_probe::mark("fonts-and-translations");
 
     LumoraApp lumora;
+    startup_probe::mark("app-objects");
     platform::OpenedLinks openedLinks(socketName);
     // Another launch may have won the race; this one still runs, just without forwarding.
     openedLinks.listen();
@@ -44,6 +48,7 @@ int main(int argc, char *argv[])
     lumora.exposeToQml();
     if (!lumora.showWindow(engine))
         return 1;
+    startup_probe::mark("window-created");
     // For scripts/bench: the first frame counts once the home screen lists the catalog's sections.
     startup_probe::attachIfRequested(qobject_cast<QQuickWindow *>(engine.rootObjects().value(0)), [&engine] {
         QObject *root = engine.rootObjects().value(0);

@@ -7,6 +7,7 @@
 
 #include "protocol/Callable.h"
 #include "protocol/CallableStream.h"
+#include "protocol/GenerateContract.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -134,9 +135,9 @@ QCoro::Task<Backend::Generated> Backend::generateKeepingUploads(GenerationReques
     throwIfGone();
     QJsonObject payload = buildGeneratePayload(request, deviceIdentifier(), images);
     if (!options.requestId.isEmpty())
-        payload.insert(QStringLiteral("requestId"), options.requestId);
+        payload.insert(protocol::generation::key::requestId, options.requestId);
     if (options.variation > 0)
-        payload.insert(QStringLiteral("variation"), options.variation);
+        payload.insert(protocol::generation::key::variation, options.variation);
     QJsonObject result;
     if (options.onProgress || options.onAccepted) {
         auto accepted = std::make_shared<bool>(false);
@@ -146,14 +147,15 @@ QCoro::Task<Backend::Generated> Backend::generateKeepingUploads(GenerationReques
                 options.onAccepted();
             }
             const QJsonObject o = chunk.toObject();
-            const QJsonValue stage = o.value(QLatin1String("stage")), progress = o.value(QLatin1String("progress"));
+            const QJsonValue stage = o.value(protocol::generation::kStageKey),
+                             progress = o.value(protocol::generation::kProgressKey);
             if (options.onProgress && stage.isString() && progress.isDouble())
                 options.onProgress(stage.toString(), std::clamp(progress.toDouble(), 0.0, 1.0));
         };
-        result = co_await callFunctionStreaming(QStringLiteral("generate"), payload, m_options.generateTimeout, onChunk,
+        result = co_await callFunctionStreaming(protocol::generation::kFunction, payload, m_options.generateTimeout, onChunk,
                                                 options.requestId);
     } else {
-        result = co_await callFunctionWith(QStringLiteral("generate"), payload, m_options.generateTimeout, {},
+        result = co_await callFunctionWith(protocol::generation::kFunction, payload, m_options.generateTimeout, {},
                                            options.requestId);
     }
     auto picture = decodeGenerateReply(result);
@@ -193,7 +195,7 @@ QCoro::Task<std::optional<QList<Backend::PendingResult>>> Backend::pendingResult
     for (const QJsonValue &item : list.toArray()) {
         const QJsonObject o = item.toObject();
         const QString id = o.value(QLatin1String("requestId")).toString();
-        const auto image = decodeStrictBase64(o.value(QLatin1String("image")).toString());
+        const auto image = protocol::decodeBase64(o.value(protocol::generation::kImageKey).toString());
         if (QUuid::fromString(id).isNull() || !image || image->isEmpty())
             continue;
         out.append(PendingResult{id.toUpper(), o.value(QLatin1String("mode")).toString(), *image,

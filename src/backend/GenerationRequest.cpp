@@ -1,6 +1,11 @@
 #include "GenerationRequest.h"
 
+#include "protocol/GenerateContract.h"
+
 #include <QJsonArray>
+
+namespace contract = protocol::generation;
+namespace key = protocol::generation::key;
 
 template<class... Ts>
 struct Overloaded : Ts... {
@@ -35,10 +40,16 @@ GenerationRequest GenerationRequest::enhance(const Picture &photo)
     return GenerationRequest(EnhanceCase{photo});
 }
 
+// Each kind is the contract's mode of the same position.
+static_assert(int(GenerationRequest::Kind::Template) == int(contract::Mode::Template)
+              && int(GenerationRequest::Kind::TextToImage) == int(contract::Mode::Text)
+              && int(GenerationRequest::Kind::Restyle) == int(contract::Mode::Restyle)
+              && int(GenerationRequest::Kind::FaceSwap) == int(contract::Mode::FaceSwap)
+              && int(GenerationRequest::Kind::Enhance) == int(contract::Mode::Upscale));
+
 QString GenerationRequest::mode() const
 {
-    static const char *const names[] = {"template", "text", "restyle", "faceSwap", "upscale"};
-    return QString::fromLatin1(names[m_value.index()]);
+    return contract::modeName(contract::Mode(m_value.index()));
 }
 
 QList<Picture> GenerationRequest::pictures() const
@@ -58,12 +69,12 @@ QJsonObject buildGeneratePayload(const GenerationRequest &request, const QString
 {
     QJsonArray encoded;
     for (const QByteArray &image : images)
-        encoded.append(QString::fromLatin1(image.toBase64()));
+        encoded.append(protocol::encodeBase64(image));
 
     QJsonObject payload{
-        {QStringLiteral("deviceId"), deviceId},
-        {QStringLiteral("mode"), request.mode()},
-        {QStringLiteral("images"), encoded},
+        {key::deviceId, deviceId},
+        {key::mode, request.mode()},
+        {key::images, encoded},
     };
     std::optional<QString> templateId, prompt, option, text, aspectRatio;
     std::visit(Overloaded{
@@ -81,45 +92,23 @@ QJsonObject buildGeneratePayload(const GenerationRequest &request, const QString
                    [](const GenerationRequest::EnhanceCase &) {},
                },
                request.value());
-    const std::pair<const char *, const std::optional<QString> &> optionalKeys[] = {
-        {"templateId", templateId}, {"prompt", prompt}, {"option", option}, {"text", text}, {"aspectRatio", aspectRatio},
+    const std::pair<QLatin1StringView, const std::optional<QString> &> optionalKeys[] = {
+        {key::templateId, templateId}, {key::prompt, prompt}, {key::option, option}, {key::text, text},
+        {key::aspectRatio, aspectRatio},
     };
-    for (const auto &[key, value] : optionalKeys) {
+    for (const auto &[name, value] : optionalKeys) {
         if (value)
-            payload.insert(QLatin1String(key), *value);
+            payload.insert(name, *value);
     }
     return payload;
 }
 
-std::optional<QByteArray> decodeStrictBase64(const QString &text)
-{
-    if (text.size() % 4 != 0)
-        return std::nullopt;
-    int padding = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text.at(i).unicode();
-        const bool alphabet = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9')
-            || c == u'+' || c == u'/';
-        if (c == u'=') {
-            ++padding;
-        } else if (!alphabet || padding > 0) {
-            return std::nullopt; // foreign character, or data after the fill
-        }
-    }
-    if (padding > 2)
-        return std::nullopt;
-    const auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    if (decoded.decodingStatus != QByteArray::Base64DecodingStatus::Ok)
-        return std::nullopt;
-    return decoded.decoded;
-}
-
 std::optional<QByteArray> decodeGenerateReply(const QJsonObject &result)
 {
-    const QJsonValue image = result.value(QLatin1String("image"));
+    const QJsonValue image = result.value(contract::kImageKey);
     if (!image.isString())
         return std::nullopt;
-    auto bytes = decodeStrictBase64(image.toString());
+    auto bytes = protocol::decodeBase64(image.toString());
     // No bytes is no picture: the gallery could file nothing, so it is an invalid reply too.
     if (!bytes || bytes->isEmpty())
         return std::nullopt;

@@ -65,9 +65,6 @@ private:
 QJsonObject buildGeneratePayload(const GenerationRequest &request, const QString &deviceId,
                                  const QList<QByteArray> &images);
 
-// The picture bytes of a "generate" result: "image" as strict, padded, standard Base64.
+// The picture bytes of a "generate" result: "image" in the contract's Base64 (protocol::decodeBase64).
 // nullopt for anything else (no "image", not text, not Base64, nothing decoded).
 std::optional<QByteArray> decodeGenerateReply(const QJsonObject &result);
-
-// Strict standard Base64 with "=" padding: no line breaks, spaces or URL-safe characters.
-std::optional<QByteArray> decodeStrictBase64(const QString &text);

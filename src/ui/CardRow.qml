@@ -47,8 +47,10 @@ Item {
             Layout.fillWidth: true
             text: Theme.tr(row.title)
             textStyle: "body"
+            // A long title (or its German) takes a second line rather than losing its end.
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
             elide: Text.ElideRight
-            wrapMode: Text.NoWrap
         }
         Item {
             id: trailingSlot

@@ -1,4 +1,4 @@
-// The pieces under the function: strict Base64, header reading, JPEG completeness, treatment choice,
+// The pieces under the function: header reading, JPEG completeness, treatment choice,
 // and properties of the local pipelines' pictures.
 #include "GenerateTestSupport.h"
 #include "ImageInput.h"
@@ -54,52 +54,6 @@ private slots:
         m_cat = fixture("chelsea.png");
         m_coffee = fixture("coffee.png");
         m_portrait = fixture("astronaut.png");
-    }
-
-    void strictBase64_data()
-    {
-        QTest::addColumn<QByteArray>("text");
-        QTest::addColumn<bool>("valid");
-        QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("empty") << QByteArray() << true << QByteArray();
-        QTest::newRow("no padding needed") << QByteArray("TWFu") << true << QByteArray("Man");
-        QTest::newRow("one pad") << QByteArray("TWE=") << true << QByteArray("Ma");
-        QTest::newRow("two pads") << QByteArray("TQ==") << true << QByteArray("M");
-        QTest::newRow("plus and slash") << QByteArray("+/+/") << true << QByteArray::fromHex("fbffbf");
-        QTest::newRow("missing padding") << QByteArray("TQ") << false << QByteArray();
-        QTest::newRow("three pads") << QByteArray("T===") << false << QByteArray();
-        QTest::newRow("pad then data") << QByteArray("TQ==TWFu") << false << QByteArray();
-        QTest::newRow("lone pad in the middle") << QByteArray("TW=u") << false << QByteArray();
-        QTest::newRow("line break") << QByteArray("TWFu\nTWFu") << false << QByteArray();
-        QTest::newRow("space") << QByteArray("TWF u") << false << QByteArray();
-        QTest::newRow("url alphabet") << QByteArray("-_-_") << false << QByteArray();
-        QTest::newRow("high byte") << QByteArray("TWF\xc3") << false << QByteArray();
-        QTest::newRow("nul byte") << QByteArray("TW\0u", 4) << false << QByteArray();
-        // Bits below the last whole byte must be zero: "TR==" and "TWF=" would otherwise name the same
-        // bytes as "TQ==" and "TWE=" (found by fuzzing).
-        QTest::newRow("stray bits before two pads") << QByteArray("TR==") << false << QByteArray();
-        QTest::newRow("stray bits before one pad") << QByteArray("TWF=") << false << QByteArray();
-        QTest::newRow("stray bits, fuzz finding") << QByteArray("//P=") << false << QByteArray();
-    }
-
-    void strictBase64()
-    {
-        QFETCH(QByteArray, text);
-        QFETCH(bool, valid);
-        QFETCH(QByteArray, bytes);
-        const auto decoded = decodeBase64Strict(text);
-        QCOMPARE(decoded.has_value(), valid);
-        if (valid)
-            QCOMPARE(*decoded, bytes);
-    }
-
-    void strictBase64RoundTrip()
-    {
-        QByteArray all;
-        for (int i = 0; i < 1000; ++i)
-            all.append(char(i * 37));
-        for (int n = 0; n < 7; ++n)
-            QCOMPARE(*decodeBase64Strict(all.left(all.size() - n).toBase64()), all.left(all.size() - n));
     }
 
     void headers_data()

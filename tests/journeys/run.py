@@ -37,7 +37,8 @@ def run_inside(name, args):
     """One journey, in the D-Bus session this process was started in."""
     entry = JOURNEYS[name]
     try:
-        with Journey(name, SOURCE, args.build, args.out, entry["pictures"], entry["onboarded"], args.keep) as j:
+        with Journey(name, SOURCE, args.build, args.out, entry["pictures"], entry["onboarded"], args.keep,
+                     entry["server_args"]) as j:
             entry["fn"](j)
     except Exception as error:
         detail = str(error) if isinstance(error, JourneyError) else traceback.format_exc()

@@ -3,6 +3,7 @@
 #include "CatalogStore.h"
 #include "Generator.h"
 #include "ScreenRun.h"
+#include "protocol/GenerateContract.h"
 
 namespace {
 bool blankOfSpacesAndTabs(const QString &text)
@@ -47,23 +48,13 @@ QList<CreateModel::Mode> CreateModel::offeredModes(bool faceSwapEnabled)
 
 const QList<std::pair<QString, QString>> &CreateModel::styles()
 {
-    static const QList<std::pair<QString, QString>> table = {
-        {QStringLiteral(QT_TRANSLATE_NOOP("Lumora", "None")), QString()},
-        {QStringLiteral(QT_TRANSLATE_NOOP("Lumora", "Photo")),
-         QStringLiteral("ultra realistic photograph, natural light, 35mm, high detail")},
-        {QStringLiteral(QT_TRANSLATE_NOOP("Lumora", "Anime")),
-         QStringLiteral("anime illustration, crisp line art, vibrant cel shading")},
-        {QStringLiteral(QT_TRANSLATE_NOOP("Lumora", "3D")),
-         QStringLiteral("3D animated movie style render, soft global illumination")},
-        {QStringLiteral(QT_TRANSLATE_NOOP("Lumora", "Watercolor")),
-         QStringLiteral("delicate watercolor painting, soft washes, paper texture")},
-        {QStringLiteral(QT_TRANSLATE_NOOP("Lumora", "Cyberpunk")),
-         QStringLiteral("cyberpunk, neon lights, rainy night city, cinematic")},
-        {QStringLiteral(QT_TRANSLATE_NOOP("Lumora", "Fantasy")),
-         QStringLiteral("epic fantasy concept art, dramatic lighting, highly detailed")},
-        {QStringLiteral(QT_TRANSLATE_NOOP("Lumora", "Oil Painting")),
-         QStringLiteral("classical oil painting, visible brush strokes")},
-    };
+    // The sentences are the contract's: the server picks its look by their words.
+    static const QList<std::pair<QString, QString>> table = [] {
+        QList<std::pair<QString, QString>> list{{QStringLiteral(QT_TRANSLATE_NOOP("Lumora", "None")), QString()}};
+        for (const auto &style : protocol::generation::styles())
+            list.append({QString::fromLatin1(style.label), QString(style.sentence)});
+        return list;
+    }();
     return table;
 }
 

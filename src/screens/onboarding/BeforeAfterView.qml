@@ -16,6 +16,9 @@ Item {
     // Both files decoded (or the assets in use): what the slider compares is on screen.
     readonly property bool ready: !usesFiles || (afterFile.status === Image.Ready && beforeFile.status === Image.Ready)
     property real radius: 28
+    // What shows behind the view: pictures read from files have no rounded drawing of their own,
+    // so their corners outside the radius are painted over in it.
+    property color cornerColor: "transparent"
     // Fraction of the width covered by the before picture, 0 to 1.
     property real position: 0.5
     property bool didAnimate: false
@@ -219,5 +222,31 @@ Item {
         preventStealing: true
         onPressed: mouse => comparison.drag(mouse.x)
         onPositionChanged: mouse => comparison.drag(mouse.x)
+    }
+
+    Canvas {
+        objectName: "cornerCover"
+        anchors.fill: parent
+        visible: comparison.usesFiles && comparison.radius > 0 && comparison.cornerColor.a > 0
+        onWidthChanged: requestPaint()
+        onHeightChanged: requestPaint()
+        onVisibleChanged: if (visible) requestPaint()
+        onPaint: {
+            const ctx = getContext("2d")
+            ctx.reset()
+            const r = Math.min(comparison.radius, width / 2, height / 2)
+            ctx.fillStyle = comparison.cornerColor
+            // The whole box minus the rounded rectangle (even-odd).
+            ctx.beginPath()
+            ctx.rect(0, 0, width, height)
+            ctx.moveTo(r, 0)
+            ctx.arcTo(width, 0, width, height, r)
+            ctx.arcTo(width, height, 0, height, r)
+            ctx.arcTo(0, height, 0, 0, r)
+            ctx.arcTo(0, 0, width, 0, r)
+            ctx.closePath()
+            ctx.fillRule = Qt.OddEvenFill
+            ctx.fill()
+        }
     }
 }

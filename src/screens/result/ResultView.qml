@@ -156,6 +156,7 @@ Item {
                     beforeUrl: page.comparing ? page.sourceUrl : ""
                     shown: page.comparing
                     radius: 20
+                    cornerColor: Theme.background
                 }
                 Row {
                     // Bottom corner: the comparison's labels sit along the top edge.
@@ -215,16 +216,16 @@ Item {
                         onClicked: result.enhance()
                     }
                 }
-            }
 
-            // Made in this session: the same request once more, for another picture.
-            ActionTile {
-                objectName: "againTile"
-                visible: result.canRunAgain
-                width: parent.width
-                symbol: "arrow.triangle.2.circlepath"
-                title: "Again"
-                onClicked: result.again()
+                // Made in this session: the same request once more, for another picture.
+                ActionTile {
+                    objectName: "againTile"
+                    visible: result.canRunAgain
+                    width: parent.width
+                    symbol: "arrow.triangle.2.circlepath"
+                    title: "Again"
+                    onClicked: result.again()
+                }
             }
         }
     }

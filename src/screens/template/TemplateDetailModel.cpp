@@ -6,9 +6,10 @@
 #include "ScreenRun.h"
 
 #include <QtGlobal>
+#include "protocol/GenerateContract.h"
 
 namespace {
-const QString kTextMarker = QStringLiteral("{text}");
+const QString kTextMarker = protocol::generation::kTextMarker;
 }
 
 TemplateDetailModel::TemplateDetailModel(QObject *parent)

@@ -18,6 +18,17 @@ T.Popup {
     readonly property bool zoomed: currentPage !== null && currentPage.rules.isZoomed(currentPage.zoom)
     // The neighbours are decoded once the shown picture is: on opening they would compete with it.
     readonly property bool currentReady: currentPage !== null && (currentPage.ready || currentPage.failed)
+    // ...and, on opening, once the frame that shows it is on screen: decoding them in between
+    // takes the processor from that frame.
+    property bool neighboursAllowed: false
+    onCurrentReadyChanged: {
+        if (!currentReady || neighboursAllowed)
+            return
+        if (firstFrame.window)
+            firstFrame.armed = true
+        else
+            neighboursAllowed = true
+    }
     readonly property url sourceUrl: current !== null ? GalleryStore.sourceURL(current) : ""
     property bool comparing: false
     // Sideways (swipe) and downward (close) travel of the drag in progress, in points.
@@ -37,6 +48,7 @@ T.Popup {
         list = source
         index = Math.max(0, Math.min(at, count - 1))
         comparing = false
+        neighboursAllowed = false
         open()
     }
     function pageFor(i) {
@@ -76,6 +88,17 @@ T.Popup {
     focus: true
     closePolicy: T.Popup.CloseOnEscape
     onClosed: { slide = 0; drop = 0; comparing = false }
+
+    Connections {
+        id: firstFrame
+        readonly property var window: viewer.parent ? viewer.parent.Window.window : null
+        property bool armed: false
+        target: armed ? window : null
+        function onFrameSwapped() {
+            armed = false
+            viewer.neighboursAllowed = true
+        }
+    }
     onIndexChanged: comparing = false
 
     background: Rectangle {
@@ -130,7 +153,7 @@ T.Popup {
                 height: stage.height
                 x: (pageIndex - viewer.index) * stage.width + viewer.slide
                 y: pageIndex === viewer.index ? viewer.drop : 0
-                creation: inRange && viewer.visible && (pageIndex === viewer.index || viewer.currentReady)
+                creation: inRange && viewer.visible && (pageIndex === viewer.index || (viewer.currentReady && viewer.neighboursAllowed))
                           ? viewer.creationAt(pageIndex) : null
                 fileUrl: creation !== null ? GalleryStore.fileURL(creation) : ""
                 imageSize: creation !== null ? GalleryStore.pictureSize(creation) : Qt.size(0, 0)

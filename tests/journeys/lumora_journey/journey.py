@@ -25,17 +25,18 @@ from .session import (AccessibilityBus, App, Display, Paths, Server, child_envir
 JOURNEYS = {}
 
 
-def journey(name, pictures=(), onboarded=True, expected_failure=None):
+def journey(name, pictures=(), onboarded=True, expected_failure=None, server_args=()):
     """Registers a journey. pictures: files of tests/fixtures placed in the fresh ~/Pictures first.
     onboarded: the fresh home's preferences say the onboarding is done, so the app opens on its home
     screen (the onboarding journeys pass False and go through it).
     expected_failure: why the app cannot do this yet; the journey still runs, and its failure is
-    reported as a skip with that reason (a pass says the mark can go)."""
+    reported as a skip with that reason (a pass says the mark can go).
+    server_args: extra options of `lumora-server serve` (for example a single generation worker)."""
     def register(fn):
         if name in JOURNEYS:
             raise ValueError(f"two journeys named {name}")
         JOURNEYS[name] = {"fn": fn, "pictures": tuple(pictures), "onboarded": onboarded,
-                          "expected_failure": expected_failure,
+                          "expected_failure": expected_failure, "server_args": tuple(server_args),
                           "doc": (fn.__doc__ or "").strip().splitlines()[0] if fn.__doc__ else ""}
         return fn
     return register
@@ -44,7 +45,8 @@ def journey(name, pictures=(), onboarded=True, expected_failure=None):
 class Journey:
     """One journey's session; use as a context manager. Steps are numbered in the order they are shot."""
 
-    def __init__(self, name, source_dir, build_dir, out_root, pictures=(), onboarded=False, keep=False):
+    def __init__(self, name, source_dir, build_dir, out_root, pictures=(), onboarded=False, keep=False,
+                 server_args=()):
         self.name = name
         self.out = os.path.join(out_root, name)
         shutil.rmtree(self.out, ignore_errors=True)
@@ -56,6 +58,7 @@ class Journey:
         self._tree = None
         self._pictures = pictures
         self._onboarded = onboarded
+        self._server_args = tuple(server_args)
 
     # -- setting up and tearing down ---------------------------------------------------------
     def __enter__(self):
@@ -84,7 +87,7 @@ class Journey:
                                                      "XDG_DATA_HOME", "XDG_CACHE_HOME")})
         self.bus = AccessibilityBus(base_env, self.out)
         self._mark("accessibility bus")
-        self.server = Server(self.paths, base_env)
+        self.server = Server(self.paths, base_env, self._server_args)
         self._mark("server")
         config = self.server.write_backend_config(os.path.join(self.paths.root, "backend.json"))
         self.env = child_environment(self.paths, self.display.name, config)

@@ -3,13 +3,17 @@
 Everything lives in one throwaway folder and is torn down in reverse order. Processes are started
 by this module and stopped by their own handles, never by name.
 """
+import json
 import os
 import re
 import shutil
 import signal
 import subprocess
 import tempfile
+import threading
 import time
+import urllib.request
+import uuid
 
 from .errors import JourneyError, SetupError
 
@@ -153,9 +157,10 @@ class AccessibilityBus:
 class Server:
     """A lumora-server seeded with the demo bundle; stop() and start() keep its port and data."""
 
-    def __init__(self, paths, env):
+    def __init__(self, paths, env, extra_args=()):
         self.paths = paths
         self.env = env
+        self.extra_args = list(extra_args)
         self.port = 0
         self.process = None
         self.log = os.path.join(paths.out, "server.log")
@@ -164,7 +169,7 @@ class Server:
     def start(self, seed=False):
         if self.process is not None and self.process.poll() is None:
             raise JourneyError("lumora-server is already running")
-        args = [self.paths.server, "serve", "--data", self.paths.server_data, "--port", str(self.port)]
+        args = [self.paths.server, "serve", "--data", self.paths.server_data, "--port", str(self.port)] + self.extra_args
         if seed:
             args += ["--seed", os.path.join(self.paths.source, "resources", "demo-bundle.json")]
         out_path = os.path.join(self.paths.root, "server.out")
@@ -190,6 +195,44 @@ class Server:
 
     def close(self):
         self.stop()
+
+    def occupy(self, runs, prompt="a storm over the sea"):
+        """Another user's text-to-image runs, sent at once from threads, so that the app's own run waits
+        in the server's queue behind them. Returns the threads; join() them to wait for the runs."""
+        with open(os.path.join(self.paths.source, "resources", "backend.json")) as f:
+            config = json.load(f)
+
+        def post(url, body, token=None):
+            request = urllib.request.Request(url, json.dumps(body).encode(), {"Content-Type": "application/json"})
+            if token:
+                request.add_header("Authorization", f"Bearer {token}")
+            with urllib.request.urlopen(request, timeout=120) as answer:
+                return json.load(answer)
+
+        signed_up = post(f"{self.url}/identitytoolkit.googleapis.com/v1/accounts:signUp?key={config['apiKey']}",
+                         {"returnSecureToken": True})
+        token = signed_up["idToken"]
+        function = f"{self.url}/{config['projectId']}/{config['region']}/generate"
+        device = str(uuid.uuid4()).upper()
+
+        def run():
+            try:
+                post(function, {"data": {"deviceId": device, "mode": "text", "images": [], "prompt": prompt,
+                                         "aspectRatio": "1:1"}}, token)
+            except (OSError, ValueError):
+                pass  # the load is what matters, not its pictures
+        threads = [threading.Thread(target=run, daemon=True) for _ in range(runs)]
+        for thread in threads:
+            thread.start()
+        return threads
+
+    def generations(self):
+        """The server's generations log, newest first, as `lumora-server generations --json` prints it."""
+        result = subprocess.run([self.paths.server, "generations", "--data", self.paths.server_data, "--json"],
+                                env=self.env, capture_output=True, timeout=30)
+        if result.returncode != 0:
+            raise JourneyError(f"lumora-server generations failed: {result.stderr.decode(errors='replace')}")
+        return json.loads(result.stdout or b"[]")
 
     def write_backend_config(self, path):
         """The app's backend configuration with the bundled one's address replaced by this server's."""
@@ -249,6 +292,10 @@ def child_environment(paths, display=None, backend_config=None):
         "QT_ACCESSIBILITY": "1",
         "NO_AT_BRIDGE": "0",
     })
+    if os.geteuid() == 0:
+        # The web engine refuses to start as root with its sandbox on (CI runs as root); the app then
+        # falls back to the system browser, which is not what a user sees.
+        env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
     if display:
         env["DISPLAY"] = display
     if backend_config:

@@ -185,6 +185,9 @@ TestCase {
         const result = stack.currentItem
         const again = child(result, "againTile")
         tryVerify(() => again.visible)
+        // Below the picture and the other actions, never over them.
+        const tiles = child(result, "enhanceTile")
+        verify(again.mapToItem(result, 0, 0).y >= tiles.mapToItem(result, 0, tiles.height).y)
         const before = Rig.galleryCount()
         tap(again)
         tryCompare(stack, "depth", 4, 30000)
