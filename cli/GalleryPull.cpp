@@ -30,8 +30,8 @@ int galleryPull()
     platform::DBusNotifications notifications;
     const QString analytics = platform::DocumentsDirectory::isOverridden()
                                   ? platform::DocumentsDirectory::path() + QStringLiteral("/analytics")
-                                  : generation::EventLog::defaultDirectory();
-    generation::EventLog events({QUrl(config.analyticsUrl), config.appId, config.analyticsApiSecret}, analytics, &state);
+                                  : analytics::EventLog::defaultDirectory();
+    analytics::EventLog events({QUrl(config.analyticsUrl), config.appId, config.analyticsApiSecret}, analytics, &state);
     generation::Generator generator(backend, gallery, events, notifications, state, background);
 
     const QList<Creation> filed = syncWait(generator.pickUpResults());

@@ -185,9 +185,9 @@ int generate(const QStringList &args)
     platform::FixedApplicationState state(platform::ApplicationState::State::Active); // the user is watching
     platform::DesktopBackgroundTasks background;
     platform::DBusNotifications notifications;
-    const QString analytics = a.dataDir.isEmpty() ? generation::EventLog::defaultDirectory()
+    const QString analytics = a.dataDir.isEmpty() ? analytics::EventLog::defaultDirectory()
                                                   : platform::DocumentsDirectory::path() + QStringLiteral("/analytics");
-    generation::EventLog events({QUrl(config.analyticsUrl), config.appId, config.analyticsApiSecret}, analytics, &state);
+    analytics::EventLog events({QUrl(config.analyticsUrl), config.appId, config.analyticsApiSecret}, analytics, &state);
     generation::Generator generator(backend, gallery, events, notifications, state, background);
 
     int status = 0;

@@ -86,7 +86,7 @@ struct Gallery {
         index.commit();
         prefs = std::make_unique<platform::Preferences>(root.filePath(QStringLiteral("prefs.ini")));
         store = std::make_unique<GalleryStore>(galleryDir, *prefs, QStringList());
-        app::registerSharedObjects({nullptr, store.get(), nullptr, nullptr});
+        app::setSharedObjects({nullptr, store.get(), nullptr, nullptr});
     }
 };
 

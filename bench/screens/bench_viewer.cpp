@@ -93,7 +93,7 @@ struct Gallery {
         index.commit();
         prefs = std::make_unique<platform::Preferences>(root.filePath(QStringLiteral("prefs.ini")));
         store = std::make_unique<GalleryStore>(dir, *prefs, QStringList());
-        app::registerSharedObjects({nullptr, store.get(), nullptr, nullptr});
+        app::setSharedObjects({nullptr, store.get(), nullptr, nullptr});
     }
 };
 

@@ -73,6 +73,9 @@ LumoraApp::~LumoraApp()
 {
     if (s_instance == this)
         s_instance = nullptr;
+    // The catalog store dies with this object; later engines must not be handed it.
+    if (app::sharedObjects().gallery == m_gallery.get())
+        app::setSharedObjects({});
 }
 
 LumoraApp *LumoraApp::instance()
@@ -118,9 +121,9 @@ void LumoraApp::configureBackend()
         std::fprintf(stderr, "lumora: running without the backend; the built-in catalog is shown\n");
     }
     m_backend = std::make_unique<Backend>(config, platform::Preferences::standard());
-    m_events = std::make_unique<generation::EventLog>(
-        generation::AnalyticsEndpoint{QUrl(config.analyticsUrl), config.appId, config.analyticsApiSecret},
-        generation::EventLog::defaultDirectory(), m_applicationState);
+    m_events = std::make_unique<analytics::EventLog>(
+        analytics::AnalyticsEndpoint{QUrl(config.analyticsUrl), config.appId, config.analyticsApiSecret},
+        analytics::EventLog::defaultDirectory(), m_applicationState);
     if (!m_push) {
         m_ownedPush = std::make_unique<platform::ServerPushMessaging>(
             platform::ServerPushMessaging::Endpoint{QUrl(config.documentsUrl)});
@@ -130,7 +133,7 @@ void LumoraApp::configureBackend()
 
 void LumoraApp::exposeToQml()
 {
-    app::registerSharedObjects({[this] { return &catalog(); }, m_gallery.get(), m_generator.get(), m_events.get()});
+    app::setSharedObjects({[this] { return &catalog(); }, m_gallery.get(), m_generator.get(), m_events.get()});
 }
 
 bool LumoraApp::showWindow(QQmlApplicationEngine &engine)

@@ -8,6 +8,7 @@
 // When the window content is first shown, the launch task signs in and refreshes the catalog,
 // once. None of these objects is ever replaced; they live until the process ends.
 #include "AppDelegate.h"
+#include "Backend.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -15,14 +16,15 @@
 #include <QUrl>
 #include <memory>
 
-class Backend;
 class CatalogStore;
 class GalleryStore;
 class NotificationSound;
 class Router;
 class QQmlApplicationEngine;
-namespace generation {
+namespace analytics {
 class EventLog;
+}
+namespace generation {
 class Generator;
 }
 namespace platform {
@@ -36,6 +38,8 @@ class LumoraApp : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
+    // For models that need the backend's address or the device's identifier.
+    Q_PROPERTY(Backend *backend READ backendObject CONSTANT)
 
 public:
     // Platform services; null ones get their desktop forms. Tests hand in doubles.
@@ -61,7 +65,8 @@ public:
     CatalogStore &catalog();
     bool hasCatalog() const { return m_catalog != nullptr; }
     Backend &backend() const { return *m_backend; }
-    generation::EventLog &events() const { return *m_events; }
+    Backend *backendObject() const { return m_backend.get(); }
+    analytics::EventLog &events() const { return *m_events; }
     // Empty when the backend configuration was read; else what was wrong with it.
     QString backendConfigurationError() const { return m_backendError; }
 
@@ -73,8 +78,8 @@ public:
     void installAttestationProvider();
     void configureBackend();
 
-    // Gives QML the shared objects (module "Lumora"): CatalogStore, GalleryStore, Generator,
-    // EventLog, besides the module's own Router and LumoraApp singletons.
+    // Makes this app's objects the ones QML's singletons CatalogStore, GalleryStore, Generator
+    // and EventLog (module "Lumora") hand out, beside the module's own Router and LumoraApp.
     void exposeToQml();
     // Loads the window (Main.qml, hosting RootView) and, once it is shown, runs the launch task.
     bool showWindow(QQmlApplicationEngine &engine);
@@ -111,7 +116,7 @@ private:
     AppDelegate *m_delegate = nullptr;
     QString m_backendError;
     std::unique_ptr<Backend> m_backend;
-    std::unique_ptr<generation::EventLog> m_events;
+    std::unique_ptr<analytics::EventLog> m_events;
     std::unique_ptr<GalleryStore> m_gallery;
     std::unique_ptr<generation::Generator> m_generator;
     std::unique_ptr<CatalogStore> m_catalog;

@@ -100,7 +100,7 @@ private:
 
 } // namespace
 
-Generator::Generator(Backend &backend, GalleryStore &gallery, EventLog &events,
+Generator::Generator(Backend &backend, GalleryStore &gallery, analytics::EventLog &events,
                      platform::LocalNotifications &notifications, platform::ApplicationState &applicationState,
                      platform::BackgroundTasks &backgroundTasks, QObject *parent, const QString &journalPath)
     : QObject(parent)

@@ -26,9 +26,11 @@ class BackgroundTasks;
 class LocalNotifications;
 }
 
-namespace generation {
-
+namespace analytics {
 class EventLog;
+}
+
+namespace generation {
 
 // A run the user cancelled: nothing was filed; screens show nothing for it.
 class GenerationCancelled : public DescribedError
@@ -50,7 +52,7 @@ class Generator : public QObject
 public:
     static inline const QString kBackgroundTaskName = QStringLiteral("generation");
 
-    Generator(Backend &backend, GalleryStore &gallery, EventLog &events, platform::LocalNotifications &notifications,
+    Generator(Backend &backend, GalleryStore &gallery, analytics::EventLog &events, platform::LocalNotifications &notifications,
               platform::ApplicationState &applicationState, platform::BackgroundTasks &backgroundTasks,
               QObject *parent = nullptr, const QString &journalPath = {});
 
@@ -131,7 +133,7 @@ private:
 
     Backend &m_backend;
     GalleryStore &m_gallery;
-    EventLog &m_events;
+    analytics::EventLog &m_events;
     platform::LocalNotifications &m_notifications;
     platform::ApplicationState &m_applicationState;
     platform::BackgroundTasks &m_backgroundTasks;

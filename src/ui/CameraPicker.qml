@@ -12,6 +12,10 @@ T.Popup {
     signal dismiss()
 
     // The selfie camera when one reports itself as such, else the default input.
+    function shoot() {
+        if (pipeline.capture)
+            pipeline.capture.shoot()
+    }
     function chooseDevice() {
         const inputs = devices.videoInputs
         for (let i = 0; i < inputs.length; ++i) {
@@ -52,6 +56,7 @@ T.Popup {
         // multimedia backend has nothing to open, and creating it anyway is fragile.
         Loader {
             id: pipeline
+            readonly property var capture: item
             objectName: "cameraPipeline"
             anchors.fill: parent
             active: devices.videoInputs.length > 0
@@ -144,7 +149,7 @@ T.Popup {
                 color: "transparent"
                 border.color: "white"
                 border.width: 4
-                readonly property bool ready: pipeline.item !== null && pipeline.item.ready
+                readonly property bool ready: pipeline.capture !== null && pipeline.capture.ready
                 opacity: ready ? 1 : 0.4
                 Rectangle {
                     anchors.centerIn: parent
@@ -158,13 +163,13 @@ T.Popup {
                     id: shutterArea
                     anchors.fill: parent
                     enabled: shutter.ready
-                    onClicked: pipeline.item.shoot()
+                    onClicked: picker.shoot()
                 }
                 Pressable {
                     enabled: shutter.ready
                     name: Theme.tr("Take Photo")
                     radius: 36
-                    onActivated: pipeline.item.shoot()
+                    onActivated: picker.shoot()
                 }
             }
         }

@@ -70,7 +70,8 @@ Item {
 
     function activate() {
         row.clicked()
-        row.action()
+        const action = row.action
+        action()
     }
     TapHandler {
         id: tap

@@ -21,7 +21,7 @@ QtObject {
     }
 
     function after(milliseconds, work) {
-        const timer = timerComponent.createObject(deferred, { interval: milliseconds, work: work })
+        const timer = timerComponent.createObject(deferred, { interval: milliseconds, work: work }) as Timer
         timer.start()
     }
 }

@@ -239,16 +239,18 @@ Item {
         }
         browser.active = true
         if (browser.status === Loader.Ready)
-            browser.item.open()
+            browser.dialog.open()
     }
     Loader {
         id: browser
         objectName: "browseDialog"
+        // Loaded by URL: what it is becomes known at run time.
+        readonly property var dialog: item
         active: false
         source: Qt.resolvedUrl("BrowseDialog.qml")
         onStatusChanged: {
             if (status === Loader.Ready && slot.showBrowse) {
-                item.open()
+                dialog.open()
             } else if (status === Loader.Error) {
                 active = false
                 slot.showBrowse = false
@@ -279,7 +281,7 @@ Item {
         ignoreUnknownSignals: true
         function onAccepted() {
             slot.showBrowse = false
-            slot.filePicked(browser.item.selectedFile)
+            slot.filePicked(browser.dialog.selectedFile)
         }
         function onRejected() {
             slot.showBrowse = false

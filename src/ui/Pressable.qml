@@ -36,8 +36,13 @@ Item {
     Accessible.selected: selected
     // After the accessibility call has been answered: what a control opens may take a moment
     // (the photo slot looks for a camera), and the screen reader must not wait on it.
-    Accessible.onPressAction: Qt.callLater(face.activate)
-    Accessible.onToggleAction: Qt.callLater(face.activate)
+    Accessible.onPressAction: activateLater.restart()
+    Accessible.onToggleAction: activateLater.restart()
+    Timer {
+        id: activateLater
+        interval: 0
+        onTriggered: face.activate()
+    }
 
     Keys.onPressed: event => {
         if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter

@@ -13,7 +13,7 @@ T.Popup {
     property url site
     readonly property bool usesWebView: InAppBrowser.webViewAvailable() && pageLoader.status !== Loader.Error
     readonly property bool handedToSystem: opened && !usesWebView
-    readonly property string pageTitle: pageLoader.item && pageLoader.item.title ? pageLoader.item.title : ""
+    readonly property string pageTitle: pageLoader.page && pageLoader.page.title ? pageLoader.page.title : ""
 
     function present(page) {
         url = page
@@ -73,7 +73,7 @@ T.Popup {
                 objectName: "browserTitle"
                 anchors.centerIn: parent
                 width: Math.min(implicitWidth, parent.width - 180)
-                text: view.pageTitle !== "" ? view.pageTitle : view.url.toString().replace(/^https?:\/\//, "").replace(/\?.*$/, "")
+                text: view.pageTitle !== "" ? view.pageTitle : String(view.url).replace(/^https?:\/\//, "").replace(/\?.*$/, "")
                 textFormat: Text.PlainText
                 textStyle: "headline"
                 wrapMode: Text.NoWrap
@@ -89,6 +89,8 @@ T.Popup {
 
         Loader {
             id: pageLoader
+            // Loaded by URL: what it is becomes known at run time.
+            readonly property var page: item
             objectName: "webPage"
             anchors.top: header.bottom
             anchors.left: parent.left

@@ -147,6 +147,8 @@ T.Popup {
     Loader {
         id: saveDialog
         objectName: "saveDialog"
+        // Loaded by URL: what it is becomes known at run time.
+        readonly property var dialog: item
         active: false
         source: Qt.resolvedUrl("SaveDialog.qml")
     }
@@ -154,7 +156,7 @@ T.Popup {
         target: saveDialog.item
         ignoreUnknownSignals: true
         function onAccepted() {
-            sheet.finish(ShareActions.saveAs(sheet.items, saveDialog.item.selectedFile) ? "saved" : "failed")
+            sheet.finish(ShareActions.saveAs(sheet.items, saveDialog.dialog.selectedFile) ? "saved" : "failed")
         }
     }
 }

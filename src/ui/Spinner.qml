@@ -13,7 +13,7 @@ Item {
     implicitWidth: side
     implicitHeight: side
 
-    property real phase: 0
+    property real phase
     NumberAnimation on phase {
         from: 0; to: 8; duration: 800
         loops: Animation.Infinite

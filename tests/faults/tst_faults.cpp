@@ -101,9 +101,9 @@ struct FaultRig {
         , generator(backend, gallery, events, notifications, state, background)
     {
     }
-    static generation::EventLogOptions quietEvents()
+    static analytics::EventLogOptions quietEvents()
     {
-        generation::EventLogOptions o;
+        analytics::EventLogOptions o;
         o.sendDelay = 1h;
         o.retryDelay = 1h;
         return o;
@@ -115,7 +115,7 @@ struct FaultRig {
     platform::SettableApplicationState state;
     platform::RecordingNotifications notifications;
     platform::CountingBackgroundTasks background;
-    generation::EventLog events;
+    analytics::EventLog events;
     Generator generator;
 };
 
@@ -375,11 +375,11 @@ private slots:
         } // the server goes away before the first event
 
         QTemporaryDir queue;
-        generation::EventLogOptions options;
+        analytics::EventLogOptions options;
         options.sendDelay = 1h;
         options.retryDelay = 200ms;
         options.maxRetryDelay = 1s;
-        generation::EventLog log({QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)),
+        analytics::EventLog log({QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)),
                                   QStringLiteral("1:000000000000:ios:generator-test"), kAnalyticsSecret},
                                  queue.path(), nullptr, options);
         for (int i = 0; i < count; ++i) {

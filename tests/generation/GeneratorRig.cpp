@@ -16,9 +16,9 @@ BackendConfig configFor(const QString &baseUrl, const QString &functionsBase)
 }
 
 namespace {
-generation::EventLogOptions quietEvents()
+analytics::EventLogOptions quietEvents()
 {
-    generation::EventLogOptions options;
+    analytics::EventLogOptions options;
     options.sendDelay = std::chrono::hours(1); // tests send with flush()
     options.retryDelay = std::chrono::hours(1);
     return options;

@@ -32,7 +32,7 @@ struct GeneratorRig {
     platform::SettableApplicationState state;
     platform::RecordingNotifications notifications;
     platform::CountingBackgroundTasks background;
-    generation::EventLog events;
+    analytics::EventLog events;
     generation::Generator generator;
 
     QString journalPath() const { return dir.filePath(QStringLiteral("journal.json")); }

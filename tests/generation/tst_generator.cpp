@@ -285,7 +285,7 @@ private slots:
         QCOMPARE(storedEvents(*m_server), (QMap<QString, int>{{"generation_start", 1}, {"generation_fail", 1}}));
         QCOMPARE(storedEvents(*m_server, "mode"),
                  (QMap<QString, int>{{"generation_start/" + mode, 1}, {"generation_fail/" + mode, 1}}));
-        const QString cut = generation::firstCharacters(reported, 90);
+        const QString cut = analytics::firstCharacters(reported, 90);
         QVERIFY(cut.size() <= 90);
         QCOMPARE(storedEvents(*m_server, "error"), (QMap<QString, int>{{"generation_fail/" + cut, 1}}));
         if (!templateId.isEmpty())

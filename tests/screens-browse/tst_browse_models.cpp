@@ -210,7 +210,7 @@ private slots:
         auto &prefs = platform::Preferences::standard();
         prefs.setValue("interests", "Fun"); // an earlier value is overwritten
         QTemporaryDir queue;
-        generation::EventLog log({QUrl("http://127.0.0.1:9"), "app", "secret"}, queue.path());
+        analytics::EventLog log({QUrl("http://127.0.0.1:9"), "app", "secret"}, queue.path());
         OnboardingModel model;
         model.setEvents(&log);
         model.setStep(model.interestsPage());
@@ -219,7 +219,7 @@ private slots:
         model.advance();
         QCOMPARE(prefs.value("interests").toString(), stored);
         QCOMPARE(model.step(), model.notificationsPage());
-        const QList<generation::QueuedEvent> events = log.queued();
+        const QList<analytics::QueuedEvent> events = log.queued();
         QCOMPARE(events.size(), 1);
         QCOMPARE(events.first().name, QStringLiteral("onboarding_complete"));
         QCOMPARE(events.first().params.value("interests").toInt(), count);
@@ -241,7 +241,7 @@ private slots:
     {
         OnboardingModel model;
         FakeAuthorization auth;
-        model.setAuthorizationObject(&auth);
+        model.setAuthorization(&auth);
         model.setStep(99);
         QCOMPARE(model.step(), model.notificationsPage());
         model.setStep(-3);
@@ -268,7 +268,7 @@ private slots:
         OnboardingModel model;
         FakeAuthorization auth;
         auth.answer = NotificationAuthorization::Answer(answer);
-        model.setAuthorizationObject(&auth);
+        model.setAuthorization(&auth);
         model.setStep(model.notificationsPage());
         QSignalSpy finished(&model, &OnboardingModel::finished);
         model.advance();

@@ -125,14 +125,13 @@ std::optional<GenerationRequest> CreateModel::buildRequest(const Inputs &inputs)
 
 // --- State ---
 
-QObject *CreateModel::catalog() const
+CatalogStore *CreateModel::catalog() const
 {
     return m_catalog;
 }
 
-void CreateModel::setCatalog(QObject *catalog)
+void CreateModel::setCatalog(CatalogStore *store)
 {
-    auto *store = qobject_cast<CatalogStore *>(catalog);
     if (store == m_catalog)
         return;
     if (m_catalog)
@@ -144,14 +143,13 @@ void CreateModel::setCatalog(QObject *catalog)
     faceSwapSwitchChanged();
 }
 
-QObject *CreateModel::generator() const
+generation::Generator *CreateModel::generator() const
 {
     return m_generator;
 }
 
-void CreateModel::setGenerator(QObject *generator)
+void CreateModel::setGenerator(generation::Generator *g)
 {
-    auto *g = qobject_cast<generation::Generator *>(generator);
     if (g == m_generator)
         return;
     m_generator = g;

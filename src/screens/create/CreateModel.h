@@ -19,8 +19,8 @@
 class CreateModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QObject *catalog READ catalog WRITE setCatalog NOTIFY catalogChanged)
-    Q_PROPERTY(QObject *generator READ generator WRITE setGenerator NOTIFY generatorChanged)
+    Q_PROPERTY(CatalogStore *catalog READ catalog WRITE setCatalog NOTIFY catalogChanged)
+    Q_PROPERTY(generation::Generator *generator READ generator WRITE setGenerator NOTIFY generatorChanged)
 
     Q_PROPERTY(Mode mode READ mode WRITE setMode NOTIFY modeChanged)
     // The modes offered, in order (Mode values).
@@ -75,10 +75,10 @@ public:
     static std::optional<GenerationRequest> buildRequest(const Inputs &inputs);
 
     // --- State ---
-    QObject *catalog() const;
-    void setCatalog(QObject *catalog);
-    QObject *generator() const;
-    void setGenerator(QObject *generator);
+    CatalogStore *catalog() const;
+    void setCatalog(CatalogStore *catalog);
+    generation::Generator *generator() const;
+    void setGenerator(generation::Generator *generator);
 
     Mode mode() const { return m_inputs.mode; }
     void setMode(Mode mode);

@@ -25,16 +25,6 @@ void GalleryModel::setStore(GalleryStore *store)
     emit storeChanged();
 }
 
-QObject *GalleryModel::storeObject() const
-{
-    return m_store;
-}
-
-void GalleryModel::setStoreObject(QObject *store)
-{
-    setStore(qobject_cast<GalleryStore *>(store));
-}
-
 void GalleryModel::setFavoritesOnly(bool on)
 {
     if (m_favoritesOnly == on)

@@ -8,13 +8,13 @@
 #include <QSortFilterProxyModel>
 #include <QString>
 
-class GalleryStore;
+#include "GalleryStore.h"
 
 class GalleryModel : public QSortFilterProxyModel {
     Q_OBJECT
     QML_ELEMENT
     // The app's GalleryStore.
-    Q_PROPERTY(QObject *store READ storeObject WRITE setStoreObject NOTIFY storeChanged)
+    Q_PROPERTY(GalleryStore *store READ store WRITE setStore NOTIFY storeChanged)
     Q_PROPERTY(bool favoritesOnly READ favoritesOnly WRITE setFavoritesOnly NOTIFY favoritesOnlyChanged)
     Q_PROPERTY(bool isSelecting READ isSelecting WRITE setSelecting NOTIFY isSelectingChanged)
     // Ids of the selected creations.
@@ -31,8 +31,6 @@ public:
 
     GalleryStore *store() const { return m_store; }
     void setStore(GalleryStore *store);
-    QObject *storeObject() const;
-    void setStoreObject(QObject *store);
     bool favoritesOnly() const { return m_favoritesOnly; }
     void setFavoritesOnly(bool on);
     bool isSelecting() const { return m_selecting; }

@@ -94,7 +94,8 @@ Item {
         asynchronous: true
         // Only once laid out: a zero size would ask for the whole picture.
         source: width > 0 && height > 0 ? comparison.afterUrl : ""
-        sourceSize: Qt.size(width * Screen.devicePixelRatio, height * Screen.devicePixelRatio)
+        sourceSize.width: width * Screen.devicePixelRatio
+        sourceSize.height: height * Screen.devicePixelRatio
         fillMode: Image.PreserveAspectFit
     }
     Item {
@@ -115,7 +116,8 @@ Item {
             height: comparison.height
             asynchronous: true
             source: width > 0 && height > 0 ? comparison.beforeUrl : ""
-            sourceSize: Qt.size(width * Screen.devicePixelRatio, height * Screen.devicePixelRatio)
+            sourceSize.width: width * Screen.devicePixelRatio
+            sourceSize.height: height * Screen.devicePixelRatio
             fillMode: Image.PreserveAspectFit
         }
     }

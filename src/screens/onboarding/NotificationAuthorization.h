@@ -3,10 +3,12 @@
 // there, notifications can be shown when a notification service answers on the session bus,
 // and asking finds that out. Tests hand the onboarding another implementation.
 #include <QObject>
+#include <QQmlEngine>
 #include <functional>
 
 class NotificationAuthorization : public QObject {
     Q_OBJECT
+    QML_ANONYMOUS
 public:
     enum class Answer { Granted, Denied, Failed };
     enum Option { Alert = 0x1, Badge = 0x2, Sound = 0x4 };

@@ -121,7 +121,7 @@ QString OnboardingModel::buttonTitle() const
     return QStringLiteral(QT_TRANSLATE_NOOP("Lumora", "Continue"));
 }
 
-void OnboardingModel::setEvents(QObject *events)
+void OnboardingModel::setEvents(analytics::EventLog *events)
 {
     if (m_events == events)
         return;
@@ -129,17 +129,11 @@ void OnboardingModel::setEvents(QObject *events)
     emit eventsChanged();
 }
 
-QObject *OnboardingModel::authorizationObject() const
+void OnboardingModel::setAuthorization(NotificationAuthorization *authorization)
 {
-    return m_authorization;
-}
-
-void OnboardingModel::setAuthorizationObject(QObject *authorization)
-{
-    auto *typed = qobject_cast<NotificationAuthorization *>(authorization);
-    if (m_authorization == typed)
+    if (m_authorization == authorization)
         return;
-    m_authorization = typed;
+    m_authorization = authorization;
     emit authorizationChanged();
 }
 
@@ -190,8 +184,8 @@ void OnboardingModel::storeInterests()
     platform::Preferences::standard().setValue(QString(catalog::kInterestsKey), storedForm(m_interests));
     // Views bound to the preference (the home screen's sections) follow at once.
     PreferenceValue::reloadAll();
-    if (auto *log = qobject_cast<generation::EventLog *>(m_events.data()))
-        log->logOnboardingComplete(int(m_interests.size()));
+    if (m_events)
+        m_events->logOnboardingComplete(int(m_interests.size()));
 }
 
 void OnboardingModel::askForNotificationsThenFinish()

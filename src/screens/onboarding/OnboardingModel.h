@@ -9,7 +9,8 @@
 #include <QStringList>
 #include <QVariantList>
 
-class NotificationAuthorization;
+#include "EventLog.h"
+#include "NotificationAuthorization.h"
 
 class OnboardingModel : public QObject {
     Q_OBJECT
@@ -32,9 +33,9 @@ class OnboardingModel : public QObject {
     // True from the permission request until the flow has finished.
     Q_PROPERTY(bool isFinishing READ isFinishing NOTIFY isFinishingChanged)
     // The app's EventLog (for "onboarding_complete"); may be null.
-    Q_PROPERTY(QObject *events READ events WRITE setEvents NOTIFY eventsChanged)
+    Q_PROPERTY(analytics::EventLog *events READ events WRITE setEvents NOTIFY eventsChanged)
     // Who is asked for the notification permission; the desktop's when not set.
-    Q_PROPERTY(QObject *authorization READ authorizationObject WRITE setAuthorizationObject NOTIFY authorizationChanged)
+    Q_PROPERTY(NotificationAuthorization *authorization READ authorization WRITE setAuthorization NOTIFY authorizationChanged)
 
 public:
     struct Showcase {
@@ -66,10 +67,10 @@ public:
     QString buttonTitle() const;
     bool isFinishing() const { return m_finishing; }
 
-    QObject *events() const { return m_events; }
-    void setEvents(QObject *events);
-    QObject *authorizationObject() const;
-    void setAuthorizationObject(QObject *authorization);
+    analytics::EventLog *events() const { return m_events; }
+    void setEvents(analytics::EventLog *events);
+    NotificationAuthorization *authorization() const { return m_authorization; }
+    void setAuthorization(NotificationAuthorization *authorization);
 
     Q_INVOKABLE void toggleInterest(const QString &category);
     Q_INVOKABLE bool hasInterest(const QString &category) const { return m_interests.contains(category); }
@@ -101,6 +102,6 @@ private:
     QSet<QString> m_interests;
     QString m_buttonTitle;
     bool m_finishing = false;
-    QPointer<QObject> m_events;
+    QPointer<analytics::EventLog> m_events;
     QPointer<NotificationAuthorization> m_authorization;
 };

@@ -116,14 +116,13 @@ void ResultModel::setCreation(const Creation &creation)
     updateCurrent();
 }
 
-QObject *ResultModel::gallery() const
+GalleryStore *ResultModel::gallery() const
 {
     return m_gallery;
 }
 
-void ResultModel::setGallery(QObject *gallery)
+void ResultModel::setGallery(GalleryStore *store)
 {
-    auto *store = qobject_cast<GalleryStore *>(gallery);
     if (store == m_gallery)
         return;
     if (m_gallery)
@@ -135,14 +134,13 @@ void ResultModel::setGallery(QObject *gallery)
     updateCurrent();
 }
 
-QObject *ResultModel::generator() const
+generation::Generator *ResultModel::generator() const
 {
     return m_generator;
 }
 
-void ResultModel::setGenerator(QObject *generator)
+void ResultModel::setGenerator(generation::Generator *g)
 {
-    auto *g = qobject_cast<generation::Generator *>(generator);
     if (g == m_generator)
         return;
     m_generator = g;

@@ -20,8 +20,8 @@ class ResultModel : public QObject {
     QML_ELEMENT
     // The Creation the screen was opened with.
     Q_PROPERTY(QVariant creation READ creationForQml WRITE setCreation NOTIFY creationChanged)
-    Q_PROPERTY(QObject *gallery READ gallery WRITE setGallery NOTIFY galleryChanged)
-    Q_PROPERTY(QObject *generator READ generator WRITE setGenerator NOTIFY generatorChanged)
+    Q_PROPERTY(GalleryStore *gallery READ gallery WRITE setGallery NOTIFY galleryChanged)
+    Q_PROPERTY(generation::Generator *generator READ generator WRITE setGenerator NOTIFY generatorChanged)
 
     // The navigation title: the title the screen was opened with.
     Q_PROPERTY(QString title READ title NOTIFY creationChanged)
@@ -66,10 +66,10 @@ public:
     QVariant creationForQml() const;
     void setCreation(const QVariant &value);
     void setCreation(const Creation &creation);
-    QObject *gallery() const;
-    void setGallery(QObject *gallery);
-    QObject *generator() const;
-    void setGenerator(QObject *generator);
+    GalleryStore *gallery() const;
+    void setGallery(GalleryStore *gallery);
+    generation::Generator *generator() const;
+    void setGenerator(generation::Generator *generator);
 
     QString title() const { return m_creation ? m_creation->title : QString(); }
     Creation current() const { return m_current; }

@@ -160,11 +160,9 @@ Item {
             easing.type: Easing.BezierSpline
             easing.bezierCurve: Theme.easeInOutCurve
         }
-        ScriptAction {
-            script: {
-                cover.active = false
-                cover.y = 0
-            }
+        onFinished: {
+            cover.active = false
+            cover.y = 0
         }
     }
     NumberAnimation {

@@ -5,7 +5,6 @@
 #include "DeviceIdentifier.h"
 #include "InAppBrowser.h"
 #include "Localization.h"
-#include "LumoraApp.h"
 #include "platform/Preferences.h"
 
 #include <QClipboard>
@@ -36,10 +35,10 @@ QUrl secureURL(const QJsonValue &value, const QString &backendBase)
     return {};
 }
 
-QString backendBase()
+QString backendBase(const Backend *backend)
 {
-    if (LumoraApp *app = LumoraApp::instance())
-        return app->backend().config().documentsUrl;
+    if (backend)
+        return backend->config().documentsUrl;
     const auto loaded = BackendConfig::load();
     if (const auto *config = std::get_if<BackendConfig>(&loaded))
         return config->documentsUrl;
@@ -47,19 +46,36 @@ QString backendBase()
 }
 }
 
-SettingsModel::SettingsModel(QObject *parent)
-    : QObject(parent)
-    , m_legal(readLegalPages(legalPagesFile(), backendBase()))
+SettingsModel::SettingsModel(QObject *parent) : SettingsModel(nullptr, parent) {}
+
+SettingsModel::SettingsModel(Backend *backend, QObject *parent) : QObject(parent), m_backend(backend) {}
+
+void SettingsModel::setBackend(Backend *backend)
 {
+    if (m_backend == backend)
+        return;
+    m_backend = backend;
+    m_loaded.reset();
+    emit backendChanged();
+}
+
+const SettingsModel::Loaded &SettingsModel::loaded() const
+{
+    if (m_loaded)
+        return *m_loaded;
+    Loaded loaded;
+    loaded.legal = readLegalPages(legalPagesFile(), backendBase(m_backend));
     // The pages answer in the app's language, which may differ from the system's.
     const QString language = catalog::languageCode();
-    for (QUrl *url : {&m_legal.termsOfUse, &m_legal.privacyPolicy, &m_legal.eula})
+    for (QUrl *url : {&loaded.legal.termsOfUse, &loaded.legal.privacyPolicy, &loaded.legal.eula})
         *url = InAppBrowser::withLanguage(*url, language);
     // The same identifier every generation carries.
-    if (LumoraApp *app = LumoraApp::instance())
-        m_supportIdentifier = app->backend().deviceIdentifier();
+    if (m_backend)
+        loaded.supportIdentifier = m_backend->deviceIdentifier();
     else
-        m_supportIdentifier = resolveDeviceIdentifier(platform::Preferences::standard(), vendorIdentifier());
+        loaded.supportIdentifier = resolveDeviceIdentifier(platform::Preferences::standard(), vendorIdentifier());
+    m_loaded = std::move(loaded);
+    return *m_loaded;
 }
 
 QString SettingsModel::legalPagesFile()
@@ -95,5 +111,5 @@ QString SettingsModel::version() const
 void SettingsModel::copySupportIdentifier() const
 {
     if (QClipboard *clipboard = QGuiApplication::clipboard())
-        clipboard->setText(m_supportIdentifier);
+        clipboard->setText(supportIdentifier());
 }

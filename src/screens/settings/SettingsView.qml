@@ -16,6 +16,7 @@ InAppBrowserModifier {
 
     SettingsModel {
         id: settings
+        backend: LumoraApp.backend
     }
     PreferenceValue {
         id: includePromptPreference

@@ -119,14 +119,13 @@ void TemplateDetailModel::setInitial(const Template &tmpl)
     emit textChanged();
 }
 
-QObject *TemplateDetailModel::catalog() const
+CatalogStore *TemplateDetailModel::catalog() const
 {
     return m_catalog;
 }
 
-void TemplateDetailModel::setCatalog(QObject *catalog)
+void TemplateDetailModel::setCatalog(CatalogStore *store)
 {
-    auto *store = qobject_cast<CatalogStore *>(catalog);
     if (store == m_catalog)
         return;
     if (m_catalog)
@@ -138,28 +137,26 @@ void TemplateDetailModel::setCatalog(QObject *catalog)
     catalogTemplatesChanged();
 }
 
-QObject *TemplateDetailModel::generator() const
+generation::Generator *TemplateDetailModel::generator() const
 {
     return m_generator;
 }
 
-void TemplateDetailModel::setGenerator(QObject *generator)
+void TemplateDetailModel::setGenerator(generation::Generator *g)
 {
-    auto *g = qobject_cast<generation::Generator *>(generator);
     if (g == m_generator)
         return;
     m_generator = g;
     emit generatorChanged();
 }
 
-QObject *TemplateDetailModel::events() const
+analytics::EventLog *TemplateDetailModel::events() const
 {
     return m_events;
 }
 
-void TemplateDetailModel::setEvents(QObject *events)
+void TemplateDetailModel::setEvents(analytics::EventLog *e)
 {
-    auto *e = qobject_cast<generation::EventLog *>(events);
     if (e == m_events)
         return;
     m_events = e;

@@ -23,9 +23,9 @@ class TemplateDetailModel : public QObject {
     // The Template the screen was opened with (set once, before anything else is read).
     Q_PROPERTY(QVariant initial READ initialForQml WRITE setInitial NOTIFY initialChanged)
     // The app's CatalogStore, Generator and EventLog.
-    Q_PROPERTY(QObject *catalog READ catalog WRITE setCatalog NOTIFY catalogChanged)
-    Q_PROPERTY(QObject *generator READ generator WRITE setGenerator NOTIFY generatorChanged)
-    Q_PROPERTY(QObject *events READ events WRITE setEvents NOTIFY eventsChanged)
+    Q_PROPERTY(CatalogStore *catalog READ catalog WRITE setCatalog NOTIFY catalogChanged)
+    Q_PROPERTY(generation::Generator *generator READ generator WRITE setGenerator NOTIFY generatorChanged)
+    Q_PROPERTY(analytics::EventLog *events READ events WRITE setEvents NOTIFY eventsChanged)
 
     // The template every part of the screen reads (see templateToShow()).
     Q_PROPERTY(QVariant currentTemplate READ currentTemplateForQml NOTIFY templateChanged)
@@ -79,12 +79,12 @@ public:
     QVariant initialForQml() const;
     void setInitial(const QVariant &value);
     void setInitial(const Template &tmpl);
-    QObject *catalog() const;
-    void setCatalog(QObject *catalog);
-    QObject *generator() const;
-    void setGenerator(QObject *generator);
-    QObject *events() const;
-    void setEvents(QObject *events);
+    CatalogStore *catalog() const;
+    void setCatalog(CatalogStore *catalog);
+    generation::Generator *generator() const;
+    void setGenerator(generation::Generator *generator);
+    analytics::EventLog *events() const;
+    void setEvents(analytics::EventLog *events);
 
     Template currentTemplate() const;
     QVariant currentTemplateForQml() const { return QVariant::fromValue(currentTemplate()); }
@@ -150,7 +150,7 @@ private:
     QPointer<CatalogStore> m_catalog;
     QPointer<generation::Generator> m_generator;
     std::optional<GenerationRequest> m_lastRequest;
-    QPointer<generation::EventLog> m_events;
+    QPointer<analytics::EventLog> m_events;
     // Cached currentTemplate(), refreshed when the catalog's templates change.
     Template m_current;
     QList<QImage> m_photos;

@@ -41,7 +41,8 @@ Item {
         // Only once the page is laid out and the picture's size known: an empty size would ask
         // for the whole picture.
         source: pageRules.shownDecodeSize.width > 0 ? page.fileUrl : ""
-        sourceSize: pageRules.shownDecodeSize
+        sourceSize.width: pageRules.shownDecodeSize.width
+        sourceSize.height: pageRules.shownDecodeSize.height
         smooth: true
         fillMode: Image.Stretch
         Accessible.role: Accessible.Graphic

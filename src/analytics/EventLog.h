@@ -24,7 +24,7 @@ namespace platform {
 class ApplicationState;
 }
 
-namespace generation {
+namespace analytics {
 
 // Where events go: {url}/mp/collect?firebase_app_id={appId}&api_secret={apiSecret}.
 // The values come from the backend configuration (analyticsUrl, appId, analyticsApiSecret).
@@ -118,4 +118,4 @@ private:
     std::shared_ptr<std::atomic<bool>> m_trimming = std::make_shared<std::atomic<bool>>(false);
 };
 
-} // namespace generation
+} // namespace analytics

@@ -23,8 +23,8 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-using generation::EventLog;
-using generation::EventLogOptions;
+using analytics::EventLog;
+using analytics::EventLogOptions;
 using LogCall = std::function<void(EventLog &)>;
 Q_DECLARE_METATYPE(LogCall)
 
@@ -50,12 +50,12 @@ QUrl unreachableUrl()
     return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port));
 }
 
-generation::AnalyticsEndpoint endpointAt(const QUrl &url)
+analytics::AnalyticsEndpoint endpointAt(const QUrl &url)
 {
     return {url, QStringLiteral("1:123:ios:abc"), QStringLiteral("secret-for-tests")};
 }
 
-QList<int> seqs(const QList<generation::QueuedEvent> &events)
+QList<int> seqs(const QList<analytics::QueuedEvent> &events)
 {
     QList<int> out;
     for (const auto &event : events)
@@ -394,7 +394,7 @@ private slots:
             reported = lines.constLast().toInt();
             QVERIFY(reported >= killAfter);
 
-            const generation::EventQueue queue(dir.path(), 1'000'000);
+            const analytics::EventQueue queue(dir.path(), 1'000'000);
             const QList<int> kept = seqs(queue.pending());
             // Everything the child said it logged is there, in order, with nothing skipped.
             QVERIFY2(kept.size() >= reported + 1,

@@ -15,7 +15,7 @@
 #include <mutex>
 #include <optional>
 
-namespace generation {
+namespace analytics {
 
 struct QueuedEvent {
     QString id;   // unique per event, 32 hex digits
@@ -66,4 +66,4 @@ private:
 QByteArray encodeQueuedEvent(const QueuedEvent &event);
 std::optional<QueuedEvent> decodeQueuedEvent(const QByteArray &line);
 
-} // namespace generation
+} // namespace analytics

@@ -26,11 +26,11 @@ void BM_EventLogReport(benchmark::State &state)
 {
     QTemporaryDir dir;
     {
-    generation::EventLogOptions options;
+    analytics::EventLogOptions options;
     options.capacity = 1000;
     options.sendDelay = std::chrono::hours(1);
     // Nothing listens on port 9: the events stay queued and the queue trims past its cap.
-    generation::EventLog log({QUrl(QStringLiteral("http://127.0.0.1:9")), QStringLiteral("app"), QStringLiteral("s")},
+    analytics::EventLog log({QUrl(QStringLiteral("http://127.0.0.1:9")), QStringLiteral("app"), QStringLiteral("s")},
                              dir.path(), nullptr, options);
     int seq = 0;
     for (auto _ : state)
@@ -45,7 +45,7 @@ void BM_BareAppend(benchmark::State &state)
 {
     QTemporaryDir dir;
     const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("bare.jsonl")));
-    const QByteArray line = generation::encodeQueuedEvent(
+    const QByteArray line = analytics::encodeQueuedEvent(
                                 {QStringLiteral("0123456789abcdef0123456789abcdef"), QStringLiteral("generation_start"),
                                  sampleParams(1), 1700000000000000})
         + '\n';
@@ -64,7 +64,7 @@ void BM_ErrorCut(benchmark::State &state)
     while (error.size() < 400)
         error += QStringLiteral("The AI couldn't use this photo 👍🏽👨‍👩‍👧 é ");
     for (auto _ : state)
-        benchmark::DoNotOptimize(generation::firstCharacters(error, 90));
+        benchmark::DoNotOptimize(analytics::firstCharacters(error, 90));
 }
 BENCHMARK(BM_ErrorCut)->Unit(benchmark::kMicrosecond);
 

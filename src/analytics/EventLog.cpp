@@ -17,7 +17,7 @@
 #include <QUuid>
 #include <QtConcurrent/QtConcurrentRun>
 
-namespace generation {
+namespace analytics {
 namespace {
 
 // A value may carry 100 characters; the service counts UTF-16 units, so a value is cut to the
@@ -348,4 +348,4 @@ QCoro::Task<EventLog::Outcome> EventLog::sendQueued(QDeadlineTimer deadline)
     }
 }
 
-} // namespace generation
+} // namespace analytics

@@ -10,11 +10,11 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     if (argc < 2)
         return 2;
-    generation::EventLogOptions options;
+    analytics::EventLogOptions options;
     options.capacity = 1'000'000;
     options.sendDelay = std::chrono::hours(1);
     // Port 9 on loopback: nobody listens, nothing is sent.
-    generation::EventLog log({QUrl(QStringLiteral("http://127.0.0.1:9")), QStringLiteral("app"), QStringLiteral("s")},
+    analytics::EventLog log({QUrl(QStringLiteral("http://127.0.0.1:9")), QStringLiteral("app"), QStringLiteral("s")},
                              QString::fromLocal8Bit(argv[1]), nullptr, options);
     for (int seq = 0;; ++seq) {
         log.logEvent(QStringLiteral("stress"), QJsonObject{{QStringLiteral("seq"), seq}});

@@ -1,7 +1,7 @@
 #pragma once
 #include <QString>
 
-namespace generation {
+namespace analytics {
 
 // The first `count` user-perceived characters (grapheme clusters) of `text`: an emoji with
 // modifiers or a letter with combining marks counts as one and is never split.
@@ -11,4 +11,4 @@ QString firstCharacters(const QString &text, qsizetype count);
 // most `units` UTF-16 code units (the measure the analytics service limits values by).
 QString firstCharactersWithin(const QString &text, qsizetype units);
 
-} // namespace generation
+} // namespace analytics

@@ -13,7 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace generation {
+namespace analytics {
 namespace {
 
 const QString kEventsFile = QStringLiteral("events.jsonl");
@@ -273,4 +273,4 @@ QString EventQueue::instanceId()
     return m_instanceId;
 }
 
-} // namespace generation
+} // namespace analytics

@@ -2,7 +2,7 @@
 
 #include <QTextBoundaryFinder>
 
-namespace generation {
+namespace analytics {
 
 QString firstCharacters(const QString &text, qsizetype count)
 {
@@ -31,4 +31,4 @@ QString firstCharactersWithin(const QString &text, qsizetype units)
     return text.left(end);
 }
 
-} // namespace generation
+} // namespace analytics
