@@ -51,7 +51,13 @@ QCoro::Task<QJsonObject> Backend::callFunctionWith(QString name, QJsonObject pay
                 co_await ensureSignedIn();
             throwIfGone();
         }
-        const QString token = co_await idToken(false);
+        QString token = co_await idToken(false);
+        if (token.isEmpty() && !m_user) {
+            // The refresh was refused and the user dropped: sign up again rather than call unauthenticated.
+            co_await ensureSignedIn();
+            throwIfGone();
+            token = co_await idToken(false);
+        }
         const QString attestation = co_await attestationToken();
 
         QNetworkRequest request(m_config.functionUrl(name));
@@ -104,8 +110,12 @@ QCoro::Task<QJsonObject> Backend::callFunctionWith(QString name, QJsonObject pay
         } else {
             result = protocol::decodeResponse(reply.status, reply.body);
         }
-        if (const auto *error = std::get_if<protocol::CallableError>(&result))
+        if (const auto *error = std::get_if<protocol::CallableError>(&result)) {
+            // A streamed answer carries the refusal of our token in the stream, not as status 401.
+            if (*streamed && error->code == protocol::StatusCode::Unauthenticated && !retry)
+                continue;
             throw mapCallableError(*error);
+        }
         const QJsonValue data = std::get<QJsonValue>(result);
         co_return data.isObject() ? data.toObject() : QJsonObject();
     }

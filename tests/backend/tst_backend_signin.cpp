@@ -8,12 +8,14 @@
 using live::Client;
 
 namespace {
-QJsonObject ping(Backend &backend, QString *failure = nullptr)
+QJsonObject ping(Backend &backend, QString *failure = nullptr, bool streamed = false)
 {
     QJsonObject result;
-    const QString error = live::failureOf(backend.callFunction(QStringLiteral("ping"), QJsonObject{{"n", 1}},
-                                                               std::chrono::seconds(30)),
-                                          &result);
+    const QString error = live::failureOf(
+        streamed ? backend.callFunctionStreaming(QStringLiteral("ping"), QJsonObject{{"n", 1}}, std::chrono::seconds(30),
+                                                 [](const QJsonValue &) {}, QString())
+                 : backend.callFunction(QStringLiteral("ping"), QJsonObject{{"n", 1}}, std::chrono::seconds(30)),
+        &result);
     if (failure)
         *failure = error;
     return result;
@@ -151,6 +153,40 @@ private slots:
         QString failure;
         QCOMPARE(ping(*client.backend, &failure).value("uid").toString(), uid);
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
+    // The next launch holds a stored user but no ID token yet; the server no longer knows the user, so
+    // the token refresh is refused. The first call, plain or streamed, goes out as a new user rather
+    // than unauthenticated (a streamed answer would carry the refusal where no retry sees it).
+    void storedUserUnknownToTheServerIsReplacedBeforeTheFirstCall_data()
+    {
+        QTest::addColumn<bool>("streamed");
+        QTest::newRow("plain call") << false;
+        QTest::newRow("streamed call") << true;
+    }
+    void storedUserUnknownToTheServerIsReplacedBeforeTheFirstCall()
+    {
+        QFETCH(bool, streamed);
+        const QString port = portArg(freePort());
+        auto server = std::make_unique<ServerProcess>(QStringList{"--port", port});
+        QVERIFY2(server->start(), qPrintable(server->errorString()));
+        const QString prefs = m_home.filePath(QStringLiteral("relaunch-%1/prefs.ini").arg(streamed));
+        QString oldUid;
+        {
+            Client first(live::configFor(server->baseUrl()), prefs);
+            syncWait(first.backend->ensureSignedIn());
+            oldUid = first.backend->userId();
+        }
+        server = std::make_unique<ServerProcess>(QStringList{"--port", port});
+        QVERIFY2(server->start(), qPrintable(server->errorString()));
+        Client next(live::configFor(server->baseUrl()), prefs);
+        QCOMPARE(next.backend->userId(), oldUid);
+        QString failure;
+        const QString caller = ping(*next.backend, &failure, streamed).value("uid").toString();
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QVERIFY(!caller.isEmpty());
+        QVERIFY(caller != oldUid);
+        QCOMPARE(next.backend->userId(), caller);
     }
 
     void userUnknownToTheServerIsReplaced()

@@ -200,6 +200,11 @@ public:
     Q_INVOKABLE void comeBack() { m_state.setState(platform::ApplicationState::State::Active); }
     Q_INVOKABLE int notificationCount() const { return int(m_notifications.posted().size()); }
     Q_INVOKABLE QVariantMap notificationUserInfo(int index) const { return m_notifications.posted().at(index).userInfo; }
+    Q_INVOKABLE QString notificationText(int index) const
+    {
+        const auto &n = m_notifications.posted().at(index);
+        return n.title + QStringLiteral(": ") + n.body;
+    }
     Q_INVOKABLE void tapNotification(int index) { m_notifications.tap(index); }
 
 private:

@@ -313,7 +313,8 @@ TestCase {
         compare(Router.tab, Router.Home)
         Rig.generateWhileAway("a lighthouse at dusk")
         tryVerify(() => Rig.notificationCount() > 0, 60000)
-        compare(Rig.notificationUserInfo(0).route, "gallery")
+        // The ready notice, not a failure's (which names the failure).
+        verify(Rig.notificationUserInfo(0).route === "gallery", Rig.notificationText(0))
         Rig.comeBack()
         Rig.tapNotification(0)
         compare(Router.tab, Router.Gallery)
