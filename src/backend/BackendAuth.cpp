@@ -49,8 +49,13 @@ bool refreshTokenRejected(const QByteArray &body)
 
 QCoro::Task<void> Backend::ensureSignedIn()
 {
-    if (m_user)
-        co_return;
+    if (m_user) {
+        // A stored user the server no longer knows (its data was reset) is dropped by the token
+        // refresh; a new one is signed up below instead of going on unauthenticated.
+        co_await idToken(false);
+        if (m_user)
+            co_return;
+    }
     if (m_signingIn) {
         // One sign-up at a time: a second caller waits for the first instead of creating another user.
         co_await qCoro(this, &Backend::signInSettled);
