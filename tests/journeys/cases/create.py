@@ -3,8 +3,8 @@ import re
 
 from lumora_journey import JourneyError, journey, wait_for
 from lumora_journey.journey import png_size
-from lumora_journey.flows import (BUTTON, DIALOG, choose, gallery_cells, open_tab, type_prompt, wait_for_home,
-                                  wait_for_result)
+from lumora_journey.flows import (BUTTON, DIALOG, choose, create_while_server_is_down, gallery_cells, open_tab,
+                                  type_prompt, wait_for_home, wait_for_result)
 
 PROMPT = "a lighthouse on a cliff at dusk"
 
@@ -92,11 +92,7 @@ def favourite_and_delete(j):
 def server_lost_and_back(j):
     """The server stops while the app runs: Create fails with the dialog; once it is back, the same Create works."""
     wait_for_home(j)
-    open_tab(j, "Create")
-    type_prompt(j, PROMPT)
-    j.server.stop()
-    j.press(BUTTON, "Create", where=lambda b: b.enabled)
-    dialog = j.find(DIALOG, "Couldn't create image", timeout=60)
+    dialog = create_while_server_is_down(j, PROMPT)
     j.shot("failure-dialog")
     j.expect_gallery(count=0)
     j.press(BUTTON, "OK", root=dialog)

@@ -2,7 +2,8 @@
 import re
 
 from lumora_journey import JourneyError, journey, wait_for
-from lumora_journey.flows import BUTTON, DIALOG, open_tab, preferences, type_prompt, wait_for_home, wait_for_result
+from lumora_journey.flows import (BUTTON, create_while_server_is_down, open_tab, preferences, type_prompt,
+                                  wait_for_home, wait_for_result)
 
 PROMPT = "a red bicycle next to a yellow wall"
 
@@ -42,11 +43,7 @@ def cancel_generation(j):
 def try_again_and_again(j):
     """A run fails while the server is down; once it is back, Try Again makes it; Again makes another."""
     wait_for_home(j)
-    open_tab(j, "Create")
-    type_prompt(j, PROMPT)
-    j.server.stop()
-    j.press(BUTTON, "Create", where=lambda b: b.enabled)
-    dialog = j.find(DIALOG, "Couldn't create image", timeout=60)
+    dialog = create_while_server_is_down(j, PROMPT)
     j.find(BUTTON, "Try Again", root=dialog)
     j.shot("failure-dialog")
     j.server.start()

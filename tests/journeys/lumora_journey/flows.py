@@ -110,3 +110,12 @@ def gallery_cells(j):
     """The gallery's cells, newest first: the items named by the titles of the creations on disk."""
     titles = {e.get("title") for e in j.gallery()}
     return j.find_all((BUTTON, CHECK_BOX), lambda name: name in titles)
+
+
+def create_while_server_is_down(j, prompt):
+    """Create tab, the prompt, the server stops, Create: returns the failure dialog that follows."""
+    open_tab(j, "Create")
+    type_prompt(j, prompt)
+    j.server.stop()
+    j.press(BUTTON, "Create", where=lambda b: b.enabled)
+    return j.find(DIALOG, "Couldn't create image", timeout=60)
