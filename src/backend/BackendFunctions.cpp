@@ -51,13 +51,7 @@ QCoro::Task<QJsonObject> Backend::callFunctionWith(QString name, QJsonObject pay
                 co_await ensureSignedIn();
             throwIfGone();
         }
-        QString token = co_await idToken(false);
-        if (token.isEmpty() && !m_user) {
-            // The refresh was refused and the user dropped: sign up again rather than call unauthenticated.
-            co_await ensureSignedIn();
-            throwIfGone();
-            token = co_await idToken(false);
-        }
+        const QString token = co_await idToken(false);
         const QString attestation = co_await attestationToken();
 
         QNetworkRequest request(m_config.functionUrl(name));
