@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QThread>
 
 namespace {
@@ -212,6 +213,73 @@ private slots:
         QVERIFY(near(sent.pixelColor(50, 50), Qt::blue));
         QVERIFY(near(sent.pixelColor(1100, 50), Qt::red));
         QVERIFY(near(sent.pixelColor(50, 1500), Qt::yellow));
+    }
+
+    // Every EXIF orientation, reduced by a factor the DCT scale cannot give alone, beside Qt's own
+    // upright decode scaled the same way.
+    void orientationsMatchQtsUprightDecode_data()
+    {
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<int>("maxSide");
+        QTest::addColumn<bool>("gray");
+        for (int orientation = 1; orientation <= 8; ++orientation)
+            QTest::addRow("orientation %d", orientation) << orientation << 450 << false;
+        QTest::newRow("reduced 2.5x past the DCT scale, turned") << 6 << 40 << false;
+        QTest::newRow("reduced 6x past the DCT scale, mirrored") << 7 << 16 << false;
+        QTest::newRow("grayscale") << 8 << 450 << true;
+        QTest::newRow("exact DCT scale, nothing to resample") << 3 << 500 << false;
+    }
+    void orientationsMatchQtsUprightDecode()
+    {
+        QFETCH(int, orientation);
+        QFETCH(int, maxSide);
+        QFETCH(bool, gray);
+        QImage stored = quadrants(800, 600);
+        QPainter(&stored).fillRect(100, 50, 120, 60, Qt::white); // breaks the quadrants' symmetry
+        if (gray)
+            stored = stored.convertToFormat(QImage::Format_Grayscale8);
+        const QByteArray jpeg = exifjpeg::encode(stored, orientation);
+
+        QBuffer buffer(const_cast<QByteArray *>(&jpeg));
+        QImageReader reader(&buffer);
+        reader.setAutoTransform(true);
+        const QImage upright = reader.read().convertToFormat(QImage::Format_RGB32);
+        const QSize size = uploadSize(upright.size(), maxSide);
+        // Through JPEG at the same quality as well: at 16 x 12 chroma subsampling alone moves colours a lot.
+        QByteArray reference;
+        QBuffer referenceBuffer(&reference);
+        referenceBuffer.open(QIODevice::WriteOnly);
+        QVERIFY(upright.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).save(&referenceBuffer, "JPEG", 88));
+        const QImage expected = QImage::fromData(reference, "JPEG").convertToFormat(QImage::Format_RGB32);
+
+        QImage sent;
+        QVERIFY(sent.loadFromData(encodeForUpload(Picture::fromEncoded(jpeg), maxSide), "JPEG"));
+        QCOMPARE(sent.size(), size);
+        QCOMPARE(sent.isGrayscale(), gray);
+        sent = sent.convertToFormat(QImage::Format_RGB32);
+        double difference = 0;
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x) {
+                const QRgb a = sent.pixel(x, y), b = expected.pixel(x, y);
+                difference += qAbs(qRed(a) - qRed(b)) + qAbs(qGreen(a) - qGreen(b)) + qAbs(qBlue(a) - qBlue(b));
+            }
+        // Mean difference per channel; a misplaced corner or a shifted resample gives tens.
+        difference /= 3.0 * size.width() * size.height();
+        QVERIFY2(difference < 5.0, qPrintable(QString::number(difference)));
+    }
+
+    void turnedJpegFile()
+    {
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("photo.jpg")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(exifjpeg::encode(quadrants(2000, 1000), 8));
+        file.close();
+        QImage sent;
+        QVERIFY(sent.loadFromData(encodeForUpload(Picture::fromFile(file.fileName()), 1536), "JPEG"));
+        QCOMPARE(sent.size(), QSize(768, 1536));
+        QVERIFY(near(sent.pixelColor(50, 50), Qt::green)); // orientation 8: stored top-right goes top-left
+        QVERIFY(near(sent.pixelColor(50, 1500), Qt::red));
     }
 
     void sources_data()
