@@ -1,5 +1,7 @@
 #include "ResourceCatalog.h"
 
+#include "CatalogScanner.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -13,6 +15,10 @@ QList<Template> decodeResourceCatalog(const QByteArray &json)
 
 QList<Template> decodeResourceCatalog(const QByteArray &json, double now)
 {
+    // The direct scan takes every usual file; whatever it leaves goes through the document below,
+    // which decides.
+    if (auto scanned = scanResourceCatalog(json, now))
+        return *std::move(scanned);
     // The parser refuses nesting beyond its limit and reports it as an error, so a hostile file
     // ends up here as "not an array" rather than exhausting the stack.
     QJsonParseError parseError;

@@ -1,5 +1,6 @@
 // CatalogStore: the resource catalog, derived lists, section ordering, category titles, the keep-rules
 // of a refresh and change notifications.
+#include "CatalogScanner.h"
 #include "CatalogSource.h"
 #include "CatalogStore.h"
 #include "Interests.h"
@@ -248,6 +249,92 @@ private slots:
     {
         QFETCH(QByteArray, json);
         QTEST(ids(catalog::decodeResourceCatalog(json)), "ids");
+    }
+
+    // The direct scan of a resource catalog either gives up (the document decoder then decides) or
+    // gives exactly what the document decoder gives; "scanned" says which is expected.
+    void scanAgreesWithDocument_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<bool>("scanned");
+        auto row = [](const char *name, const QByteArray &elements, bool scanned) {
+            QTest::newRow(name) << "[" + elements + "]" << scanned;
+        };
+        row("every field, camel case",
+            R"({"id":"a","title":"A","subtitle":"S","category":"Fun","prompt":"P {text}","kind":"upscale",)"
+                R"("inputs":["One","Two"],"aspectRatio":"3:4","options":["Soft","Bold"],"textPlaceholder":"Say",)"
+                R"("textDefault":"Hi","coverUrl":"https://c.example/a.png","icon":"wand","colors":["#FF0000","#00FF00"],)"
+                R"("isTrending":true,"trendingUntil":2000,"isNew":true,"newUntil":500.5,"countries":["DE","AT"],)"
+                R"("i18n":{"de":{"title":"Ä","subtitle":"s","inputs":["Eins"],"textPlaceholder":"Sag",)"
+                               R"("options":{"Soft":"Sanft","Bold":"Kräftig"}},"pt_BR":{}}})",
+            true);
+        row("every field, snake case",
+            R"({"id":"b","title":"B","aspect_ratio":"1:1","text_placeholder":"p","text_default":"d",)"
+                R"("image_url":"https://c.example/b","is_trending":true,"trending_until":999.9,"is_new":false,)"
+                R"("new_until":1e9,"i18n":{"fr":{"text_placeholder":"t"}}})",
+            true);
+        row("defaults, empty texts and lists", R"({"id":"c","title":"","aspectRatio":"","options":[],)"
+            R"("textPlaceholder":"","textDefault":"","coverUrl":"","imageUrl":"https://c.example/i","inputs":[]})", true);
+        row("integer ids", R"({"id":42,"title":"A"},{"id":-7,"title":"B"},{"id":9223372036854775807,"title":"C"})", true);
+        row("escapes and four-byte text",
+            R"({"id":"e","title":"Line\nbreak \"quoted\" \\ \/ \u00e9\u0041","subtitle":"🎨 ✓","i18n":{"d\u0065":{"title":"x"}}})", true);
+        row("unknown keys passed over", R"({"id":"u","title":"U","extra":{"a":[1,-2.5e3,{"b":null}],"c":false},"Title":"no"})", true);
+        row("cover url that does not parse", R"({"id":"v","title":"V","coverUrl":"http://[::1","imageUrl":"https://c.example/i"})", true);
+        row("kind not known", R"({"id":"k","title":"K","kind":"other"})", true);
+        row("whitespace everywhere", " \n\t{ \"id\" : \"w\" ,\r\n \"title\" : \"W\" , \"inputs\" : [ \"a\" , \"b\" ] } \n", true);
+
+        row("id out of range", R"({"id":18446744073709551616,"title":"A"})", false);
+        row("id with a fraction", R"({"id":1.5,"title":"A"})", false);
+        row("id with an exponent", R"({"id":1e3,"title":"A"})", false);
+        row("id missing", R"({"title":"A"})", false);
+        row("title not text", R"({"id":"a","title":7})", false);
+        row("surrogate pair escape", R"({"id":"s","title":"\ud83c\udfa8"})", false);
+        row("lone surrogate escape", R"({"id":"s","title":"\ud83c"})", false);
+        row("key written twice", R"({"id":"d","title":"A","title":"B"})", false);
+        row("camel and snake spelling", R"({"id":"d","title":"A","isNew":true,"is_new":false})", false);
+        row("unusual snake spelling", "{\"id\":\"d\",\"title\":\"A\",\"cover__url\":\"https://c.example/x\"}", false);
+        row("unusual snake spelling in i18n", R"({"id":"d","title":"A","i18n":{"de":{"text__placeholder":"x"}}})", false);
+        row("null for an optional field", R"({"id":"n","title":"A","subtitle":null})", false);
+        row("strict field of the wrong type", R"({"id":"n","title":"A","is_new":"yes"})", false);
+        row("lenient field of the wrong type", R"({"id":"n","title":"A","kind":5,"new_until":"soon","countries":["DE",1]})", false);
+        row("i18n entry not an object", R"({"id":"n","title":"A","i18n":{"de":"Titel"}})", false);
+        row("language twice", R"({"id":"n","title":"A","i18n":{"de":{"title":"x"},"de":{"title":"y"}}})", false);
+        row("option value twice", R"({"id":"n","title":"A","i18n":{"de":{"options":{"a":"x","a":"y"}}}})", false);
+        row("leading zero", R"({"id":"n","title":"A","new_until":012})", false);
+        row("control character in text", "{\"id\":\"n\",\"title\":\"a\tb\"}", false);
+        row("invalid UTF-8", "{\"id\":\"n\",\"title\":\"\xC3\x28\"}", false);
+        row("overlong UTF-8", "{\"id\":\"n\",\"title\":\"\xC0\xAF\"}", false);
+        row("element not an object", R"({"id":"a","title":"A"},3)", false);
+        QTest::newRow("garbage after the array") << QByteArray(R"([{"id":"a","title":"A"}] x)") << false;
+        QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF[{\"id\":\"a\",\"title\":\"A\"}]") << false;
+        QTest::newRow("not closed") << QByteArray(R"([{"id":"a","title":"A"})") << false;
+    }
+
+    void scanAgreesWithDocument()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(bool, scanned);
+        const double now = 1000.0;
+        QList<Template> document;
+        QJsonParseError error;
+        const QJsonDocument parsed = QJsonDocument::fromJson(json, &error);
+        if (error.error == QJsonParseError::NoError && parsed.isArray()) {
+            for (const QJsonValue &element : parsed.array()) {
+                const auto t = element.isObject() ? catalog::decodeTemplate(element.toObject(), now, nullptr,
+                                                                            catalog::KeyStyle::AlsoSnakeCase)
+                                                  : std::nullopt;
+                if (!t) {
+                    document.clear();
+                    break;
+                }
+                document.append(*t);
+            }
+        }
+        const auto scan = catalog::scanResourceCatalog(json, now);
+        QCOMPARE(scan.has_value(), scanned);
+        if (scan)
+            QVERIFY(*scan == document);
+        QVERIFY(catalog::decodeResourceCatalog(json, now) == document);
     }
 
     void snakeCaseConversion()
