@@ -513,19 +513,18 @@ std::optional<Template> scanTemplate(Scanner &in, double now)
 
 }
 
-std::optional<QList<Template>> scanResourceCatalog(const QByteArray &json, double now)
+ScannedCatalog scanResourceCatalog(const QByteArray &json, double now)
 {
     Scanner in(json.constData(), json.constData() + json.size());
-    QList<Template> out;
+    ScannedCatalog out;
     const bool ok = in.list([&] {
         auto t = scanTemplate(in, now);
         if (!t)
             return false;
-        out.append(std::move(*t));
+        out.templates.append(std::move(*t));
         return true;
     });
-    if (!ok || !in.atEnd())
-        return std::nullopt;
+    out.complete = ok && in.atEnd();
     return out;
 }
 

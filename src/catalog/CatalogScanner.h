@@ -7,10 +7,16 @@
 
 #include <QByteArray>
 #include <QList>
-#include <optional>
 
 namespace catalog {
 
-std::optional<QList<Template>> scanResourceCatalog(const QByteArray &json, double nowSeconds);
+struct ScannedCatalog {
+    // All templates when complete; otherwise the leading ones decoded before it gave up, which are
+    // what the document decoder gives for those elements.
+    QList<Template> templates;
+    bool complete = false;
+};
+
+ScannedCatalog scanResourceCatalog(const QByteArray &json, double nowSeconds);
 
 }

@@ -15,10 +15,11 @@ QList<Template> decodeResourceCatalog(const QByteArray &json)
 
 QList<Template> decodeResourceCatalog(const QByteArray &json, double now)
 {
-    // The direct scan takes every usual file; whatever it leaves goes through the document below,
-    // which decides.
-    if (auto scanned = scanResourceCatalog(json, now))
-        return *std::move(scanned);
+    // The direct scan takes every usual file; when it gives up, the document below decides, and
+    // only the elements after the ones the scan decoded are decoded again.
+    ScannedCatalog scanned = scanResourceCatalog(json, now);
+    if (scanned.complete)
+        return std::move(scanned.templates);
     // The parser refuses nesting beyond its limit and reports it as an error, so a hostile file
     // ends up here as "not an array" rather than exhausting the stack.
     QJsonParseError parseError;
@@ -26,9 +27,10 @@ QList<Template> decodeResourceCatalog(const QByteArray &json, double now)
     if (parseError.error != QJsonParseError::NoError || !document.isArray())
         return {};
     const QJsonArray array = document.array();
-    QList<Template> out;
+    QList<Template> out = std::move(scanned.templates);
     out.reserve(array.size());
-    for (const QJsonValue &element : array) {
+    for (qsizetype i = out.size(); i < array.size(); ++i) {
+        const QJsonValue element = array.at(i);
         if (!element.isObject())
             return {};
         // Each template is read once, straight from the parsed document.

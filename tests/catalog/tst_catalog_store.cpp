@@ -253,12 +253,13 @@ private slots:
 
     // The direct scan of a resource catalog either gives up (the document decoder then decides) or
     // gives exactly what the document decoder gives; "scanned" says which is expected.
+    // A row's failing element comes after a good one, so the prefix kept on giving up is checked too.
     void scanAgreesWithDocument_data()
     {
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<bool>("scanned");
         auto row = [](const char *name, const QByteArray &elements, bool scanned) {
-            QTest::newRow(name) << "[" + elements + "]" << scanned;
+            QTest::newRow(name) << "[{\"id\":\"first\",\"title\":\"F\"}," + elements + "]" << scanned;
         };
         row("every field, camel case",
             R"({"id":"a","title":"A","subtitle":"S","category":"Fun","prompt":"P {text}","kind":"upscale",)"
@@ -330,10 +331,12 @@ private slots:
                 document.append(*t);
             }
         }
-        const auto scan = catalog::scanResourceCatalog(json, now);
-        QCOMPARE(scan.has_value(), scanned);
-        if (scan)
-            QVERIFY(*scan == document);
+        const catalog::ScannedCatalog scan = catalog::scanResourceCatalog(json, now);
+        QCOMPARE(scan.complete, scanned);
+        if (scan.complete)
+            QVERIFY(scan.templates == document);
+        else if (!document.isEmpty()) // what it decoded before giving up is the document's too
+            QVERIFY(scan.templates == document.first(scan.templates.size()));
         QVERIFY(catalog::decodeResourceCatalog(json, now) == document);
     }
 
