@@ -7,6 +7,7 @@
 #include <cmath>
 #include <csetjmp>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <cstdio> // jpeglib.h needs FILE
 #include <jpeglib.h>
@@ -202,7 +203,7 @@ struct Job {
     std::vector<unsigned char> row;        // one decoded row
     std::vector<uint32_t> sums[2];         // output rows being summed down, at full width
     std::vector<uint16_t> acrossWeights;
-    std::vector<unsigned char> upright;    // the result, turned upright
+    std::unique_ptr<unsigned char[]> upright; // the result, turned upright; every byte gets written
     Taps across, down;
 
     ~Job()
@@ -276,7 +277,7 @@ bool run(Job &job, const unsigned char *data, size_t size, int maxSide)
     job.sums[0].assign(size_t(sw + k) * channels, 0);
     job.sums[1].assign(size_t(sw + k) * channels, 0);
     const int uw = target.width();
-    job.upright.resize(size_t(target.width()) * target.height() * channels);
+    job.upright.reset(new unsigned char[size_t(target.width()) * target.height() * channels]);
 
     // Where stored pixel (x, y) of the scaled picture lands upright: base + x * dx + y * dy (pixels).
     ptrdiff_t base = 0, dx = 1, dy = uw;
@@ -305,7 +306,7 @@ bool run(Job &job, const unsigned char *data, size_t size, int maxSide)
             uint32_t *sum = job.sums[y & 1].data();
             addRow(sum, job.row.data(), job.row.size(), job.down.weights[job.down.offset[y] + tap], tap == 0);
             if (tap + 1 == job.down.count[y]) {
-                unsigned char *dst = job.upright.data() + (base + ptrdiff_t(y) * dy) * channels;
+                unsigned char *dst = job.upright.get() + (base + ptrdiff_t(y) * dy) * channels;
                 if (channels == 3)
                     resampleAcross<3>(job.across, job.acrossWeights.data(), k, sum, tw, dst, dx);
                 else
@@ -331,7 +332,7 @@ bool run(Job &job, const unsigned char *data, size_t size, int maxSide)
     jpeg_start_compress(&job.out, TRUE);
     const size_t stride = size_t(target.width()) * channels;
     while (job.out.next_scanline < job.out.image_height) {
-        JSAMPROW line = job.upright.data() + job.out.next_scanline * stride;
+        JSAMPROW line = job.upright.get() + job.out.next_scanline * stride;
         jpeg_write_scanlines(&job.out, &line, 1);
     }
     jpeg_finish_compress(&job.out);
