@@ -56,16 +56,16 @@ QLatin1StringView stageName(Stage stage)
 const QList<Style> &styles()
 {
     static const QList<Style> table{
-        {QT_TRANSLATE_NOOP("Lumora", "Photo"),
+        {QT_TRANSLATE_NOOP("Style", "Photo"),
          QLatin1StringView("ultra realistic photograph, natural light, 35mm, high detail")},
-        {QT_TRANSLATE_NOOP("Lumora", "Anime"), QLatin1StringView("anime illustration, crisp line art, vibrant cel shading")},
-        {QT_TRANSLATE_NOOP("Lumora", "3D"), QLatin1StringView("3D animated movie style render, soft global illumination")},
-        {QT_TRANSLATE_NOOP("Lumora", "Watercolor"),
+        {QT_TRANSLATE_NOOP("Style", "Anime"), QLatin1StringView("anime illustration, crisp line art, vibrant cel shading")},
+        {QT_TRANSLATE_NOOP("Style", "3D"), QLatin1StringView("3D animated movie style render, soft global illumination")},
+        {QT_TRANSLATE_NOOP("Style", "Watercolor"),
          QLatin1StringView("delicate watercolor painting, soft washes, paper texture")},
-        {QT_TRANSLATE_NOOP("Lumora", "Cyberpunk"), QLatin1StringView("cyberpunk, neon lights, rainy night city, cinematic")},
-        {QT_TRANSLATE_NOOP("Lumora", "Fantasy"),
+        {QT_TRANSLATE_NOOP("Style", "Cyberpunk"), QLatin1StringView("cyberpunk, neon lights, rainy night city, cinematic")},
+        {QT_TRANSLATE_NOOP("Style", "Fantasy"),
          QLatin1StringView("epic fantasy concept art, dramatic lighting, highly detailed")},
-        {QT_TRANSLATE_NOOP("Lumora", "Oil Painting"), QLatin1StringView("classical oil painting, visible brush strokes")},
+        {QT_TRANSLATE_NOOP("Style", "Oil Painting"), QLatin1StringView("classical oil painting, visible brush strokes")},
     };
     return table;
 }

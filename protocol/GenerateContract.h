@@ -50,8 +50,8 @@ QLatin1StringView stageName(Stage stage); // "reading", "composing", "painting",
 // Where a template's prompt takes the user's text; exact and case-sensitive.
 inline constexpr QLatin1StringView kTextMarker{"{text}"};
 
-// A look the app offers: its English label (a translation key) and the sentence appended to the
-// prompt. The server chooses its treatment from these sentences' words.
+// A look the app offers: its English label (translated in the "Style" context) and the sentence
+// appended to the prompt. The server chooses its treatment from these sentences' words.
 struct Style {
     const char *label;
     QLatin1StringView sentence;

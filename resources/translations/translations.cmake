@@ -1,5 +1,14 @@
 # Compiles every resources/translations/*.ts into a .qm and bundles them as ":/i18n/<name>.qm" in
-# TARGET, which picks the language at run time. lrelease comes with qt6-l10n-tools.
+# TARGET, which picks the language at run time. lrelease and lupdate come with qt6-l10n-tools.
+#
+# The .ts files are lupdate's: texts are marked where they are written (qsTr in QML, tr() and
+# QT_TR_NOOP/QT_TRANSLATE_NOOP in C++), one context per QML file or class. After changing texts run
+# `cmake --build build --target lumora_update_translations`, then translate the unfinished entries.
+set(LUMORA_LUPDATE_SOURCES "${CMAKE_SOURCE_DIR}/src" "${CMAKE_SOURCE_DIR}/protocol" CACHE INTERNAL "")
+set(LUMORA_LUPDATE_ARGS -locations none -no-obsolete ${LUMORA_LUPDATE_SOURCES} CACHE INTERNAL "")
+find_program(LUMORA_LUPDATE NAMES lupdate lupdate-qt6
+  HINTS "${QT6_INSTALL_PREFIX}/${QT6_INSTALL_BINS}" "${QT6_INSTALL_PREFIX}/${QT6_INSTALL_LIBEXECS}" /usr/lib/qt6/bin
+  REQUIRED)
 function(lumora_add_translations target)
   file(GLOB _ts_files CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/resources/translations/*.ts")
   if(NOT _ts_files)
@@ -19,4 +28,7 @@ function(lumora_add_translations target)
     list(APPEND _qm_files "${_qm}")
   endforeach()
   qt_add_resources(${target} "${target}_translations" PREFIX "/i18n" FILES ${_qm_files})
+  add_custom_target(lumora_update_translations
+    COMMAND "${LUMORA_LUPDATE}" -silent ${LUMORA_LUPDATE_ARGS} -ts ${_ts_files}
+    WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}" VERBATIM)
 endfunction()

@@ -164,8 +164,8 @@ Item {
                 opacity: dialog.amount
                 scale: 0.92 + 0.08 * dialog.amount
                 Accessible.role: Accessible.Dialog
-                Accessible.name: Theme.tr(dialog.title)
-                Accessible.description: Theme.tr(dialog.message)
+                Accessible.name: dialog.title
+                Accessible.description: dialog.message
 
                 // The card swallows taps so that they never reach the backdrop.
                 MouseArea {
@@ -192,7 +192,7 @@ Item {
                         AppText {
                             width: parent.width
                             horizontalAlignment: Text.AlignHCenter
-                            text: Theme.tr(dialog.title)
+                            text: dialog.title
                             textStyle: "title3"
                             weight: Font.Bold
                         }
@@ -200,7 +200,7 @@ Item {
                             visible: dialog.message !== ""
                             width: parent.width
                             horizontalAlignment: Text.AlignHCenter
-                            text: Theme.tr(dialog.message)
+                            text: dialog.message
                             textStyle: "subheadline"
                             color: Qt.rgba(1, 1, 1, 0.65)
                         }

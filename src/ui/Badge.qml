@@ -20,7 +20,7 @@ Rectangle {
         anchors.centerIn: parent
         width: Math.min(implicitWidth, badge.width - 14)
         elide: Text.ElideRight
-        text: Theme.tr(badge.text).toUpperCase()
+        text: badge.text.toUpperCase()
         textStyle: "caption2"
         weight: Font.ExtraBold
         wrapMode: Text.NoWrap

@@ -104,7 +104,7 @@ T.Popup {
         AppText {
             anchors.centerIn: parent
             visible: !pipeline.active
-            text: Theme.tr("No camera found")
+            text: qsTr("No camera found")
             color: Theme.secondary
         }
 
@@ -121,7 +121,7 @@ T.Popup {
                 anchors.left: parent.left
                 anchors.leftMargin: 24
                 anchors.verticalCenter: shutter.verticalCenter
-                text: Theme.tr("Cancel")
+                text: qsTr("Cancel")
                 textStyle: "body"
                 MouseArea {
                     anchors.fill: parent
@@ -130,7 +130,7 @@ T.Popup {
                 }
                 Pressable {
                     anchors.margins: -6
-                    name: Theme.tr("Cancel")
+                    name: qsTr("Cancel")
                     radius: 8
                     onActivated: picker.finish()
                 }
@@ -167,7 +167,7 @@ T.Popup {
                 }
                 Pressable {
                     enabled: shutter.ready
-                    name: Theme.tr("Take Photo")
+                    name: qsTr("Take Photo")
                     radius: 36
                     onActivated: picker.shoot()
                 }

@@ -45,7 +45,7 @@ Item {
         AppText {
             // Fills the row, which pushes the trailing view to the trailing edge.
             Layout.fillWidth: true
-            text: Theme.tr(row.title)
+            text: row.title
             textStyle: "body"
             // A long title (or its German) takes a second line rather than losing its end.
             wrapMode: Text.Wrap
@@ -81,7 +81,7 @@ Item {
     Pressable {
         enabled: row.interactive
         visible: row.interactive
-        name: Theme.tr(row.title)
+        name: row.title
         onActivated: row.activate()
     }
 }

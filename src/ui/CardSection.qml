@@ -13,7 +13,7 @@ Column {
     AppText {
         visible: section.title !== ""
         leftPadding: 6
-        text: Theme.tr(section.title).toUpperCase()
+        text: section.title.toUpperCase()
         textStyle: "caption"
         weight: Font.Bold
         color: Qt.rgba(1, 1, 1, 0.5)
@@ -35,7 +35,7 @@ Column {
         width: section.width
         leftPadding: 6
         rightPadding: 6
-        text: Theme.tr(section.footer)
+        text: section.footer
         textStyle: "footnote"
         color: Qt.rgba(1, 1, 1, 0.5)
     }

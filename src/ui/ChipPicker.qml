@@ -53,7 +53,7 @@ Flickable {
                 AppText {
                     id: label
                     anchors.centerIn: parent
-                    text: Theme.tr(picker.labelFor(chip.modelData))
+                    text: picker.labelFor(chip.modelData)
                     textStyle: "subheadline"
                     weight: Font.DemiBold
                     wrapMode: Text.NoWrap

@@ -26,7 +26,7 @@ Item {
             width: Math.min(implicitWidth, view.width - 80)
             anchors.horizontalCenter: parent.horizontalCenter
             horizontalAlignment: Text.AlignHCenter
-            text: Theme.tr(view.title)
+            text: view.title
             textStyle: "title3"
             weight: Font.Bold
         }
@@ -35,7 +35,7 @@ Item {
             width: Math.min(implicitWidth, view.width - 80)
             anchors.horizontalCenter: parent.horizontalCenter
             horizontalAlignment: Text.AlignHCenter
-            text: Theme.tr(view.message)
+            text: view.message
             textStyle: "subheadline"
             opacity: 0.6
         }

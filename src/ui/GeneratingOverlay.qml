@@ -8,7 +8,7 @@ import Lumora
 // the bars too, give it the window's content as parent (`parent: Window.contentItem`).
 Rectangle {
     id: overlay
-    readonly property var messages: ["Reading your photo…", "Mixing the magic…", "Painting the details…", "Almost there…"]
+    readonly property var messages: [qsTr("Reading your photo…"), qsTr("Mixing the magic…"), qsTr("Painting the details…"), qsTr("Almost there…")]
     // Timer ticks seen since the overlay was shown.
     property int phase: 0
     // The backend's stage ("reading", "composing", "painting", "finishing") and progress 0–1; "" and -1: none.
@@ -24,7 +24,7 @@ Rectangle {
     anchors.fill: parent
     color: Qt.rgba(0, 0, 0, 0.7)
     Accessible.role: Accessible.AlertMessage
-    Accessible.name: Theme.tr(currentMessage)
+    Accessible.name: currentMessage
 
     onVisibleChanged: if (visible) restart()
     function restart() {
@@ -71,7 +71,7 @@ Rectangle {
                 horizontalAlignment: Text.AlignHCenter
                 textStyle: "headline"
                 opacity: status.showFirst ? 1 : 0
-                Component.onCompleted: text = Theme.tr(overlay.currentMessage)
+                Component.onCompleted: text = overlay.currentMessage
                 Behavior on opacity { NumberAnimation { duration: 350; easing.type: Easing.InOutQuad } }
             }
             AppText {
@@ -86,7 +86,7 @@ Rectangle {
             Connections {
                 target: overlay
                 function onCurrentMessageChanged() {
-                    const text = Theme.tr(overlay.currentMessage)
+                    const text = overlay.currentMessage
                     if (status.showFirst) {
                         second.text = text
                     } else {
@@ -107,7 +107,7 @@ Rectangle {
             radius: 3
             color: Qt.rgba(1, 1, 1, 0.15)
             Accessible.role: Accessible.ProgressBar
-            Accessible.name: Theme.tr("Progress")
+            Accessible.name: qsTr("Progress")
             Accessible.description: Math.round(Math.max(0, overlay.progress) * 100) + " %"
             Rectangle {
                 width: parent.width * Math.max(0, Math.min(1, overlay.progress))
@@ -124,7 +124,7 @@ Rectangle {
             horizontalAlignment: Text.AlignHCenter
             textStyle: "footnote"
             color: Theme.secondary
-            text: Theme.tr("Usually takes 10–30 seconds. You can leave the app; we'll notify you.")
+            text: qsTr("Usually takes 10–30 seconds. You can leave the app; we'll notify you.")
         }
 
         DialogButton {
@@ -134,7 +134,7 @@ Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
             width: 160
             role: DialogAction.Cancel
-            text: "Cancel"
+            text: qsTr("Cancel")
             focusPolicy: Qt.StrongFocus
             // The button itself answers the Press action, Return and Enter with clicked().
             onClicked: overlay.cancelRequested()

@@ -8,7 +8,7 @@ import Lumora
 // file dialog (`browseRequested`). The pictures are read again each time the sheet opens.
 T.Popup {
     id: sheet
-    // The sheet's title (a text key): the photo slot's caption.
+    // The sheet's title (translated text): the photo slot's caption.
     property string title
     // The folders read; empty means the user's standard picture folders.
     property alias folders: library.folders
@@ -70,13 +70,13 @@ T.Popup {
                 anchors.left: parent.left
                 anchors.leftMargin: 16
                 anchors.verticalCenter: parent.verticalCenter
-                text: Theme.tr("Cancel")
+                text: qsTr("Cancel")
                 onClicked: sheet.close()
             }
             AppText {
                 anchors.centerIn: parent
                 width: Math.min(implicitWidth, parent.width - 200)
-                text: Theme.tr(sheet.title)
+                text: sheet.title
                 textStyle: "headline"
                 wrapMode: Text.NoWrap
                 elide: Text.ElideRight
@@ -86,7 +86,7 @@ T.Popup {
                 anchors.right: parent.right
                 anchors.rightMargin: 16
                 anchors.verticalCenter: parent.verticalCenter
-                text: Theme.tr("Browse…")
+                text: qsTr("Browse…")
                 onClicked: sheet.browse()
             }
         }
@@ -147,16 +147,16 @@ T.Popup {
             EmptyStateView {
                 width: parent.width
                 height: Math.min(implicitHeight + 80, parent.height - browseButton.height - 40)
-                title: QT_TRANSLATE_NOOP("Lumora", "No pictures found")
+                title: qsTr("No pictures found")
                 icon: "photo.on.rectangle"
-                message: QT_TRANSLATE_NOOP("Lumora", "Pictures in your Pictures, Desktop and Downloads folders show up here. Browse to pick one from anywhere else.")
+                message: qsTr("Pictures in your Pictures, Desktop and Downloads folders show up here. Browse to pick one from anywhere else.")
             }
             PrimaryButton {
                 id: browseButton
                 x: 40
                 width: parent.width - 80
                 symbol: "folder"
-                text: "Browse…"
+                text: qsTr("Browse…")
                 onClicked: sheet.browse()
             }
         }

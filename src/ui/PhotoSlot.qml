@@ -7,7 +7,7 @@ import Lumora
 // the slot is emptied). Pictures arrive upright and no larger than the upload size.
 Item {
     id: slot
-    // Caption of the empty tile and title of the source dialog (a text key).
+    // Caption of the empty tile and title of the source dialog (translated text).
     property string label
     // A picture (QImage) or null.
     property var image: null
@@ -43,7 +43,7 @@ Item {
     // Ctrl+V: a picture, or a picture file, on the clipboard.
     function paste() {
         if (!explicitLoader.loadClipboard())
-            problem = QT_TRANSLATE_NOOP("Lumora", "There is no picture on the clipboard.")
+            problem = qsTr("There is no picture on the clipboard.")
     }
 
     implicitWidth: 160
@@ -98,7 +98,7 @@ Item {
         AppText {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
-            text: Theme.tr(slot.label)
+            text: slot.label
             textStyle: "footnote"
             weight: Font.DemiBold
         }
@@ -117,8 +117,8 @@ Item {
     }
     Pressable {
         id: slotFace
-        name: Theme.tr(slot.label)
-        description: slot.hasImage ? Theme.tr("Photo chosen") : Theme.tr("No photo")
+        name: slot.label
+        description: slot.hasImage ? qsTr("Photo chosen") : qsTr("No photo")
         radius: 18
         onActivated: slot.showSourceDialog = true
     }
@@ -144,35 +144,35 @@ Item {
     }
     DialogAction {
         id: libraryAction
-        title: "Photo Library"
+        title: qsTr("Photo Library")
         icon: "photo.on.rectangle"
         role: DialogAction.Primary
         onTriggered: slot.showLibrary = true
     }
     DialogAction {
         id: cameraAction
-        title: "Camera"
+        title: qsTr("Camera")
         icon: "camera"
         role: DialogAction.Cancel
         onTriggered: permission.check()
     }
     DialogAction {
         id: removeAction
-        title: "Remove"
+        title: qsTr("Remove")
         icon: "trash"
         role: DialogAction.Destructive
         onTriggered: slot.imageChosen(null)
     }
     DialogAction {
         id: cancelAction
-        title: "Cancel"
+        title: qsTr("Cancel")
         role: DialogAction.Cancel
     }
 
     AppDialog {
         objectName: "cameraDeniedDialog"
-        title: "Camera access is off"
-        message: "Allow camera access in Settings to take a photo, or pick one from your library."
+        title: qsTr("Camera access is off")
+        message: qsTr("Allow camera access in Settings to take a photo, or pick one from your library.")
         icon: "camera.fill"
         isPresented: slot.showCameraDenied
         onDismissRequested: slot.showCameraDenied = false
@@ -180,7 +180,7 @@ Item {
     }
     DialogAction {
         id: settingsAction
-        title: "Open Settings"
+        title: qsTr("Open Settings")
         icon: "gearshape"
         role: DialogAction.Primary
         onTriggered: {
@@ -191,7 +191,7 @@ Item {
     }
     DialogAction {
         id: notNowAction
-        title: "Not now"
+        title: qsTr("Not now")
         role: DialogAction.Cancel
     }
 
@@ -212,7 +212,7 @@ Item {
     PhotoSlotLoader {
         id: explicitLoader
         onLoaded: picture => slot.imageChosen(picture)
-        onFailed: slot.problem = QT_TRANSLATE_NOOP("Lumora", "That file is not a picture Lumora can open. Pick a JPEG, PNG or another picture file.")
+        onFailed: slot.problem = qsTr("That file is not a picture Lumora can open. Pick a JPEG, PNG or another picture file.")
     }
 
     // The library: the app's own picker sheet.
@@ -234,7 +234,7 @@ Item {
             return
         if (!QmlModules.fileDialogUsable()) {
             showBrowse = false
-            problem = QT_TRANSLATE_NOOP("Lumora", "The file browser is not available on this device.")
+            problem = qsTr("The file browser is not available on this device.")
             return
         }
         browser.active = true
@@ -254,7 +254,7 @@ Item {
             } else if (status === Loader.Error) {
                 active = false
                 slot.showBrowse = false
-                slot.problem = QT_TRANSLATE_NOOP("Lumora", "The file browser is not available on this device.")
+                slot.problem = qsTr("The file browser is not available on this device.")
             }
         }
     }
@@ -268,7 +268,7 @@ Item {
         target: browser.item
         when: browser.item !== null
         property: "title"
-        value: Theme.tr(slot.label)
+        value: slot.label
     }
     Binding {
         target: browser.item
@@ -297,7 +297,7 @@ Item {
         onStatusChanged: {
             if (status === Loader.Error) {
                 slot.showCamera = false
-                slot.problem = QT_TRANSLATE_NOOP("Lumora", "The camera is not available on this device.")
+                slot.problem = qsTr("The camera is not available on this device.")
             }
         }
     }
@@ -310,7 +310,7 @@ Item {
 
     AppDialog {
         objectName: "problemDialog"
-        title: "Couldn't add the photo"
+        title: qsTr("Couldn't add the photo")
         message: slot.problem
         icon: "exclamationmark.triangle.fill"
         isPresented: slot.problem !== ""
@@ -319,7 +319,7 @@ Item {
     }
     DialogAction {
         id: problemOkAction
-        title: "OK"
+        title: qsTr("OK")
         role: DialogAction.Cancel
     }
 }

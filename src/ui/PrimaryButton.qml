@@ -17,7 +17,7 @@ T.AbstractButton {
     leftPadding: 16
     rightPadding: 16
     Accessible.role: Accessible.Button
-    Accessible.name: Theme.tr(text)
+    Accessible.name: text
     Accessible.onPressAction: if (enabled) clicked()
     // Space is the control's own key; Enter does the same.
     Keys.onReturnPressed: event => { if (!event.isAutoRepeat) clicked() }
@@ -41,7 +41,7 @@ T.AbstractButton {
             }
             AppText {
                 anchors.verticalCenter: parent.verticalCenter
-                text: Theme.tr(button.text)
+                text: button.text
                 textStyle: "headline"
                 wrapMode: Text.NoWrap
             }

@@ -51,7 +51,7 @@ T.Popup {
 
     contentItem: Item {
         Accessible.role: Accessible.Dialog
-        Accessible.name: view.pageTitle !== "" ? view.pageTitle : Theme.tr("Web page")
+        Accessible.name: view.pageTitle !== "" ? view.pageTitle : qsTr("Web page")
 
         Item {
             id: header
@@ -62,7 +62,7 @@ T.Popup {
                 anchors.left: parent.left
                 anchors.leftMargin: 16
                 anchors.verticalCenter: parent.verticalCenter
-                text: Theme.tr("Done")
+                text: qsTr("Done")
                 activeFocusOnTab: true
                 Accessible.onPressAction: view.close()
                 Keys.onReturnPressed: view.close()
@@ -124,13 +124,13 @@ T.Popup {
             AppText {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
-                text: Theme.tr("This page opened in your web browser.")
+                text: qsTr("This page opened in your web browser.")
                 textStyle: "headline"
             }
             AppText {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
-                text: Theme.tr("Pages can't be shown inside the app on this device.")
+                text: qsTr("Pages can't be shown inside the app on this device.")
                 color: Theme.secondary
                 textStyle: "subheadline"
             }

@@ -100,7 +100,7 @@ Rectangle {
                     anchors.fill: parent
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
-                    text: Theme.tr(control.title(segment.modelData))
+                    text: control.title(segment.modelData)
                     textStyle: "subheadline"
                     weight: Font.DemiBold
                     wrapMode: Text.NoWrap

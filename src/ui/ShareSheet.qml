@@ -96,30 +96,30 @@ T.Popup {
             AppText {
                 x: 20
                 width: parent.width - 40
-                text: sheet.outcome === "copied" ? Theme.tr("Copied")
-                    : sheet.outcome === "saved" ? Theme.tr("Saved")
-                    : sheet.outcome === "failed" ? Theme.tr("That didn't work")
-                    : sheet.outcome === "unavailable" ? Theme.tr("Saving is not available on this device")
-                    : Theme.tr("Share")
+                text: sheet.outcome === "copied" ? qsTr("Copied")
+                    : sheet.outcome === "saved" ? qsTr("Saved")
+                    : sheet.outcome === "failed" ? qsTr("That didn't work")
+                    : sheet.outcome === "unavailable" ? qsTr("Saving is not available on this device")
+                    : qsTr("Share")
                 textStyle: "headline"
             }
             CardSection {
                 x: 16
                 width: parent.width - 32
                 CardRow {
-                    title: sheet.hasPicture ? "Copy Image" : "Copy"
+                    title: sheet.hasPicture ? qsTr("Copy Image") : qsTr("Copy")
                     icon: "doc.on.doc"
                     action: function() { sheet.finish(ShareActions.copy(sheet.items) ? "copied" : "failed") }
                 }
                 CardRow {
                     visible: sheet.hasPicture
-                    title: "Save As…"
+                    title: qsTr("Save As…")
                     icon: "square.and.arrow.down"
                     action: function() { sheet.saveAs() }
                 }
                 CardRow {
                     isLast: true
-                    title: "Open With Default App"
+                    title: qsTr("Open With Default App")
                     icon: "arrow.up.right.square"
                     action: function() { sheet.finish(ShareActions.openWithDefaultApp(sheet.items) ? "opened" : "failed") }
                 }
@@ -139,8 +139,8 @@ T.Popup {
             return
         }
         const dialog = saveDialog.item
-        dialog.title = Theme.tr("Save As…")
-        dialog.nameFilters = [Theme.tr("Images (*.png *.jpg *.jpeg)")]
+        dialog.title = qsTr("Save As…")
+        dialog.nameFilters = [qsTr("Images (*.png *.jpg *.jpeg)")]
         dialog.selectedFile = dialog.currentFolder + "/" + ShareActions.suggestedFileName(sheet.items)
         dialog.open()
     }

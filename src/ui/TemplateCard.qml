@@ -18,11 +18,11 @@ Item {
     readonly property var badges: {
         const list = []
         if (isNew)
-            list.push({ text: "New", color: Theme.green })
+            list.push({ text: qsTr("New"), color: Theme.green })
         if (isHot)
-            list.push({ text: "🔥 Hot", color: Theme.orange })
+            list.push({ text: qsTr("🔥 Hot"), color: Theme.orange })
         if (photoCount >= 2)
-            list.push({ text: Theme.tr("%lld photos").replace("%lld", photoCount), color: Theme.blue })
+            list.push({ text: qsTr("%1 photos").arg(photoCount), color: Theme.blue })
         return list
     }
 

@@ -48,11 +48,6 @@ QtObject {
                          weight: weight === undefined ? defaultWeight(style) : weight })
     }
 
-    // Every text a caller hands to the kit is a localisation key whose key is the English text.
-    function tr(key) {
-        return key ? qsTranslate("Lumora", key) : ""
-    }
-
     // Springs without overshoot, as bezier curves fitted to the critically damped response;
     // the motion settles after about 1.11 × the response time.
     function springDuration(response) {

@@ -1,7 +1,7 @@
 import QtQuick
 import Lumora
 
-// An on/off switch in the accent colour. `title` (a text key) is its accessible name; Space,
+// An on/off switch in the accent colour. `title` (translated text) is its accessible name; Space,
 // Return and the accessibility "Press" and "Toggle" actions flip it like a tap.
 Item {
     id: toggle
@@ -18,7 +18,7 @@ Item {
     implicitHeight: 31
     activeFocusOnTab: true
     Accessible.role: Accessible.CheckBox
-    Accessible.name: Theme.tr(title)
+    Accessible.name: title
     Accessible.checkable: true
     Accessible.checked: checked
     Accessible.onPressAction: flip()

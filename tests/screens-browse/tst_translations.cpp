@@ -1,80 +1,140 @@
-// The second language is complete: every fixed text the sources hand to the localisation lookup
-// (Theme.tr("…"), qsTranslate("Lumora", "…"), QT_TRANSLATE_NOOP("Lumora", "…")) has a German
-// translation in the shipped catalogue, with its placeholders kept.
+// Every shipped language is complete: lupdate, run over the sources into a copy of each .ts file,
+// finds no text without a finished translation, every translation keeps its source's
+// placeholders, and the compiled catalogue the app loads answers with that translation.
 #include "TestMain.h"
 
-#include <QDirIterator>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
-#include <QSet>
 #include <QTest>
 #include <QTranslator>
+#include <QXmlStreamReader>
 
 namespace {
-QString unescape(QString text)
+struct Entry {
+    QString language; // "de"
+    QString context;
+    QString source;
+    QString translation;
+    bool finished = false;
+};
+
+// "%1" … "%99" and "%n", in order of appearance.
+QStringList placeholders(const QString &text)
 {
-    text.replace(QLatin1String("\\\""), QLatin1String("\""));
-    text.replace(QLatin1String("\\n"), QLatin1String("\n"));
-    text.replace(QLatin1String("\\\\"), QLatin1String("\\"));
-    return text;
+    static const QRegularExpression pattern(QStringLiteral("%(?:\\d{1,2}|n)"));
+    QStringList out;
+    for (const QRegularExpressionMatch &m : pattern.globalMatch(text))
+        out.append(m.captured());
+    out.sort();
+    return out;
 }
 
-// Every literal key in the app's sources, with a file that uses it.
-QHash<QString, QString> sourceKeys()
+QList<Entry> readTs(const QString &path, const QString &language, QString *error)
 {
-    static const QList<QRegularExpression> patterns{
-        QRegularExpression(QStringLiteral("Theme\\.tr\\(\\s*\"((?:[^\"\\\\]|\\\\.)*)\"")),
-        QRegularExpression(QStringLiteral("qsTranslate\\(\\s*\"Lumora\"\\s*,\\s*\"((?:[^\"\\\\]|\\\\.)*)\"")),
-        QRegularExpression(QStringLiteral("QT_TRANSLATE_NOOP\\(\\s*\"Lumora\"\\s*,\\s*\"((?:[^\"\\\\]|\\\\.)*)\"")),
-        QRegularExpression(QStringLiteral("QCoreApplication::translate\\(\\s*\"Lumora\"\\s*,\\s*\"((?:[^\"\\\\]|\\\\.)*)\"")),
-    };
-    QHash<QString, QString> keys;
-    QDirIterator it(QStringLiteral(LUMORA_SOURCE_DIR "/src"), {"*.qml", "*.cpp", "*.h"}, QDir::Files,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = file.errorString();
+        return {};
+    }
+    QList<Entry> entries;
+    QXmlStreamReader xml(&file);
+    QString context;
+    Entry entry;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement())
             continue;
-        const QString text = QString::fromUtf8(file.readAll());
-        for (const QRegularExpression &pattern : patterns) {
-            for (const QRegularExpressionMatch &m : pattern.globalMatch(text))
-                keys.insert(unescape(m.captured(1)), path.mid(int(qstrlen(LUMORA_SOURCE_DIR)) + 1));
+        if (xml.name() == QLatin1String("name")) {
+            context = xml.readElementText();
+        } else if (xml.name() == QLatin1String("message")) {
+            entry = Entry{language, context, {}, {}, false};
+        } else if (xml.name() == QLatin1String("source")) {
+            entry.source = xml.readElementText();
+        } else if (xml.name() == QLatin1String("translation")) {
+            const QString type = xml.attributes().value(QLatin1String("type")).toString();
+            entry.translation = xml.readElementText();
+            // lupdate marks a new or changed text "unfinished"; "vanished"/"obsolete" ones are gone.
+            entry.finished = type.isEmpty() && !entry.translation.isEmpty();
+            if (type != QLatin1String("vanished") && type != QLatin1String("obsolete"))
+                entries.append(entry);
         }
     }
-    return keys;
+    if (xml.hasError())
+        *error = xml.errorString();
+    return entries;
 }
 }
 
 class TestTranslations : public QObject {
     Q_OBJECT
-    QTranslator m_german;
+    QList<Entry> m_entries;
+    QHash<QString, QTranslator *> m_catalogues;
 
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_german.load(QStringLiteral("lumora_de"), QStringLiteral(":/i18n")));
-        QCOMPARE(m_german.language(), QStringLiteral("de_DE"));
+        const QDir sourceDir(QStringLiteral(LUMORA_SOURCE_DIR "/resources/translations"));
+        const QStringList tsFiles = sourceDir.entryList({QStringLiteral("lumora_*.ts")}, QDir::Files, QDir::Name);
+        QVERIFY(!tsFiles.isEmpty());
+
+        QDir copyDir(QStringLiteral(LUMORA_TRANSLATIONS_COPY));
+        QVERIFY(copyDir.removeRecursively() || !copyDir.exists());
+        QVERIFY(QDir().mkpath(copyDir.path()));
+        QStringList args = QStringLiteral(LUMORA_LUPDATE_ARGS).split(QLatin1Char('|'), Qt::SkipEmptyParts);
+        args << QStringLiteral("-ts");
+        QStringList copies;
+        for (const QString &name : tsFiles) {
+            const QString copy = copyDir.filePath(name);
+            QVERIFY(QFile::copy(sourceDir.filePath(name), copy));
+            QVERIFY(QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner));
+            args << copy;
+            copies << copy;
+        }
+
+        QProcess lupdate;
+        lupdate.setProcessChannelMode(QProcess::MergedChannels);
+        lupdate.start(QStringLiteral(LUMORA_LUPDATE), args);
+        QVERIFY2(lupdate.waitForFinished(120000), qPrintable(lupdate.errorString()));
+        QVERIFY2(lupdate.exitStatus() == QProcess::NormalExit && lupdate.exitCode() == 0,
+                 lupdate.readAll().constData());
+
+        for (const QString &copy : copies) {
+            const QString language = QFileInfo(copy).completeBaseName().section(QLatin1Char('_'), 1);
+            QString error;
+            const QList<Entry> entries = readTs(copy, language, &error);
+            QVERIFY2(error.isEmpty(), qPrintable(copy + QStringLiteral(": ") + error));
+            QVERIFY2(!entries.isEmpty(), qPrintable(copy));
+            m_entries += entries;
+
+            auto *catalogue = new QTranslator(this);
+            QVERIFY(catalogue->load(QStringLiteral("lumora_") + language, QStringLiteral(":/i18n")));
+            m_catalogues.insert(language, catalogue);
+        }
+        QCOMPARE(m_catalogues.value(QStringLiteral("de"))->language(), QStringLiteral("de_DE"));
     }
 
-    void everyKeyIsTranslated_data()
+    void everyTextIsTranslated_data()
     {
-        QTest::addColumn<QString>("key");
-        const QHash<QString, QString> keys = sourceKeys();
-        QVERIFY(keys.size() > 80);
-        QStringList sorted = keys.keys();
-        sorted.sort();
-        for (const QString &key : sorted)
-            QTest::newRow(qPrintable(key)) << key;
-    }
-    void everyKeyIsTranslated()
-    {
-        QFETCH(QString, key);
-        const QString german = m_german.translate("Lumora", key.toUtf8().constData());
-        QVERIFY2(!german.isEmpty(), qPrintable(QStringLiteral("no German text for \"%1\" (%2)").arg(key, sourceKeys().value(key))));
-        for (const QString &placeholder : {QStringLiteral("%lld"), QStringLiteral("%@")}) {
-            QCOMPARE(german.count(placeholder), key.count(placeholder));
+        QTest::addColumn<int>("index");
+        for (int i = 0; i < m_entries.size(); ++i) {
+            const Entry &e = m_entries.at(i);
+            QTest::addRow("%s %s: %s", qPrintable(e.language), qPrintable(e.context), qPrintable(e.source)) << i;
         }
+    }
+    void everyTextIsTranslated()
+    {
+        QFETCH(int, index);
+        const Entry &e = m_entries.at(index);
+        QVERIFY2(e.finished, qPrintable(QStringLiteral("no finished %1 translation of \"%2\" in context %3; run the "
+                                                       "lumora_update_translations target and translate it")
+                                            .arg(e.language, e.source, e.context)));
+        QCOMPARE(placeholders(e.translation), placeholders(e.source));
+        // The compiled catalogue is the one the app loads.
+        QCOMPARE(m_catalogues.value(e.language)->translate(e.context.toUtf8().constData(), e.source.toUtf8().constData()),
+                 e.translation);
     }
 
     // The catalog's own category titles, used when a category has no record.
@@ -87,7 +147,7 @@ private slots:
     void categoryTitles()
     {
         QFETCH(QString, id);
-        QVERIFY(!m_german.translate("CatalogStore", id.toUtf8().constData()).isEmpty());
+        QVERIFY(!m_catalogues.value(QStringLiteral("de"))->translate("CatalogStore", id.toUtf8().constData()).isEmpty());
     }
 };
 

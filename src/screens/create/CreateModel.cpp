@@ -4,6 +4,8 @@
 #include "Generator.h"
 #include "protocol/GenerateContract.h"
 
+#include <QCoreApplication>
+
 namespace {
 bool blankOfSpacesAndTabs(const QString &text)
 {
@@ -29,11 +31,11 @@ QString CreateModel::modeTitle(int mode)
 {
     switch (mode) {
     case Text:
-        return QStringLiteral(QT_TRANSLATE_NOOP("Lumora", "Text to Image"));
+        return tr("Text to Image");
     case Restyle:
-        return QStringLiteral(QT_TRANSLATE_NOOP("Lumora", "Restyle"));
+        return tr("Restyle");
     case FaceSwap:
-        return QStringLiteral(QT_TRANSLATE_NOOP("Lumora", "Face Swap"));
+        return tr("Face Swap");
     }
     return {};
 }
@@ -49,7 +51,7 @@ const QList<std::pair<QString, QString>> &CreateModel::styles()
 {
     // The sentences are the contract's: the server picks its look by their words.
     static const QList<std::pair<QString, QString>> table = [] {
-        QList<std::pair<QString, QString>> list{{QStringLiteral(QT_TRANSLATE_NOOP("Lumora", "None")), QString()}};
+        QList<std::pair<QString, QString>> list{{QStringLiteral(QT_TRANSLATE_NOOP("Style", "None")), QString()}};
         for (const auto &style : protocol::generation::styles())
             list.append({QString::fromLatin1(style.label), QString(style.sentence)});
         return list;
@@ -63,6 +65,14 @@ QStringList CreateModel::styleNames()
     for (const auto &entry : styles())
         names.append(entry.first);
     return names;
+}
+
+QVariantMap CreateModel::styleTitles()
+{
+    QVariantMap titles;
+    for (const auto &entry : styles())
+        titles.insert(entry.first, QCoreApplication::translate("Style", entry.first.toUtf8().constData()));
+    return titles;
 }
 
 QString CreateModel::styleText(const QString &style)
@@ -225,8 +235,8 @@ void CreateModel::setImage(QImage &slot, const QVariant &value)
 
 QString CreateModel::promptPlaceholder() const
 {
-    return m_inputs.mode == Restyle ? QStringLiteral(QT_TRANSLATE_NOOP("Lumora", "Describe the new look…"))
-                                    : QStringLiteral(QT_TRANSLATE_NOOP("Lumora", "Describe what you want to see…"));
+    return m_inputs.mode == Restyle ? tr("Describe the new look…")
+                                    : tr("Describe what you want to see…");
 }
 
 QVariant CreateModel::resultForQml() const

@@ -34,8 +34,10 @@ class CreateModel : public QObject {
     Q_PROPERTY(QVariant face READ faceForQml WRITE setFaceFromQml NOTIFY photosChanged)
 
     Q_PROPERTY(QStringList styleNames READ styleNames CONSTANT)
+    // Style name -> its translated title.
+    Q_PROPERTY(QVariantMap styleTitles READ styleTitles CONSTANT)
     Q_PROPERTY(QStringList aspectRatios READ aspectRatios CONSTANT)
-    // A text key, per mode.
+    // Per mode.
     Q_PROPERTY(QString promptPlaceholder READ promptPlaceholder NOTIFY modeChanged)
     Q_PROPERTY(bool canCreate READ canCreate NOTIFY readinessChanged)
 
@@ -59,12 +61,13 @@ public:
     explicit CreateModel(QObject *parent = nullptr);
 
     // --- Rules ---
-    // Raw value of a mode, also its segment title: "Text to Image", "Restyle", "Face Swap".
+    // The segment title of a mode: "Text to Image", "Restyle", "Face Swap", translated.
     Q_INVOKABLE static QString modeTitle(int mode);
     static QList<Mode> offeredModes(bool faceSwapEnabled);
     // Style name -> text appended to the prompt, in display order; built once.
     static const QList<std::pair<QString, QString>> &styles();
     static QStringList styleNames();
+    static QVariantMap styleTitles();
     // A name outside the table appends nothing.
     static QString styleText(const QString &style);
     static QStringList aspectRatios();

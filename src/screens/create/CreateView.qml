@@ -55,7 +55,7 @@ Item {
                     anchors.left: parent.left
                     anchors.right: parent.right
                     anchors.top: parent.top
-                    title: Theme.tr("Create")
+                    title: qsTr("Create")
                     titleShown: scroller.contentY > largeTitle.height
                 }
 
@@ -82,7 +82,7 @@ Item {
                         AppText {
                             id: largeTitle
                             objectName: "largeTitle"
-                            text: Theme.tr("Create")
+                            text: qsTr("Create")
                             textStyle: "largeTitle"
                             weight: Font.Bold
                         }
@@ -107,18 +107,19 @@ Item {
                                 minLines: 3
                                 maxLines: 6
                                 text: create.prompt
-                                placeholder: Theme.tr(create.promptPlaceholder)
+                                placeholder: create.promptPlaceholder
                                 onTextEdited: value => create.prompt = value
                             }
-                            AppText { text: Theme.tr("Style"); textStyle: "headline" }
+                            AppText { text: qsTr("Style"); textStyle: "headline" }
                             ChipPicker {
                                 objectName: "textStyles"
                                 width: parent.width
                                 options: create.styleNames
+                                labels: create.styleTitles
                                 selection: create.style
                                 onActivated: value => create.style = value
                             }
-                            AppText { text: Theme.tr("Aspect ratio"); textStyle: "headline" }
+                            AppText { text: qsTr("Aspect ratio"); textStyle: "headline" }
                             ChipPicker {
                                 objectName: "ratios"
                                 width: parent.width
@@ -137,7 +138,7 @@ Item {
                                 objectName: "restylePhoto"
                                 anchors.horizontalCenter: parent.horizontalCenter
                                 width: Math.min(220, parent.width)
-                                label: "Your photo"
+                                label: qsTr("Your photo")
                                 image: create.photo
                                 onImageChosen: picture => create.photo = picture
                             }
@@ -147,14 +148,15 @@ Item {
                                 minLines: 3
                                 maxLines: 6
                                 text: create.prompt
-                                placeholder: Theme.tr(create.promptPlaceholder)
+                                placeholder: create.promptPlaceholder
                                 onTextEdited: value => create.prompt = value
                             }
-                            AppText { text: Theme.tr("Style"); textStyle: "headline" }
+                            AppText { text: qsTr("Style"); textStyle: "headline" }
                             ChipPicker {
                                 objectName: "restyleStyles"
                                 width: parent.width
                                 options: create.styleNames
+                                labels: create.styleTitles
                                 selection: create.style
                                 onActivated: value => create.style = value
                             }
@@ -171,7 +173,7 @@ Item {
                                 objectName: "targetPhoto"
                                 anchors.verticalCenter: parent.verticalCenter
                                 width: faceRow.slotWidth
-                                label: "Target photo"
+                                label: qsTr("Target photo")
                                 image: create.target
                                 onImageChosen: picture => create.target = picture
                             }
@@ -186,7 +188,7 @@ Item {
                                 objectName: "facePhoto"
                                 anchors.verticalCenter: parent.verticalCenter
                                 width: faceRow.slotWidth
-                                label: "Your face"
+                                label: qsTr("Your face")
                                 image: create.face
                                 onImageChosen: picture => create.face = picture
                             }
@@ -196,7 +198,7 @@ Item {
                             objectName: "createButton"
                             width: parent.width
                             symbol: "sparkles"
-                            text: "Create"
+                            text: qsTr("Create")
                             isEnabled: create.canCreate
                             enabled: create.canCreate
                             onClicked: create.create()
@@ -219,7 +221,7 @@ Item {
 
     AppDialog {
         objectName: "failureDialog"
-        title: "Couldn't create image"
+        title: qsTr("Couldn't create image")
         message: create.errorMessage !== null ? create.errorMessage : ""
         icon: "exclamationmark.triangle.fill"
         isPresented: Presence.isPresent(create.errorMessage)
@@ -228,14 +230,14 @@ Item {
     }
     DialogAction {
         id: tryAgainAction
-        title: "Try Again"
+        title: qsTr("Try Again")
         icon: "arrow.clockwise"
         role: DialogAction.Primary
         action: function() { create.tryAgain() }
     }
     DialogAction {
         id: okAction
-        title: "OK"
+        title: qsTr("OK")
         role: DialogAction.Cancel
     }
 }

@@ -43,19 +43,19 @@ Item {
 
     AppDialog {
         objectName: "deleteDialog"
-        title: Theme.tr("Delete %lld image(s)?").replace("%lld", gallery.selectedCount)
-        message: QT_TRANSLATE_NOOP("Lumora", "They will be removed from your gallery. Copies saved to Photos stay.")
+        title: qsTr("Delete %1 image(s)?").arg(gallery.selectedCount)
+        message: qsTr("They will be removed from your gallery. Copies saved to Photos stay.")
         icon: "trash.fill"
         isPresented: view.confirmDelete
         onDismissRequested: view.confirmDelete = false
         actions: [
             DialogAction {
-                title: QT_TRANSLATE_NOOP("Lumora", "Delete")
+                title: qsTr("Delete")
                 role: DialogAction.Destructive
                 action: function() { gallery.deleteSelected() }
             },
             DialogAction {
-                title: QT_TRANSLATE_NOOP("Lumora", "Cancel")
+                title: qsTr("Cancel")
                 role: DialogAction.Cancel
             }
         ]
@@ -77,7 +77,7 @@ Item {
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.top: parent.top
-                title: Theme.tr("My Art")
+                title: qsTr("My Art")
                 titleShown: gallery.count > 0 && grid.headerItem !== null
                             && grid.contentY > grid.headerItem.y + grid.headerItem.height - 8
                 z: 1
@@ -85,13 +85,13 @@ Item {
                     BarButton {
                         objectName: "selectButton"
                         visible: !gallery.isSelecting && gallery.count > 0
-                        text: Theme.tr("Select")
+                        text: qsTr("Select")
                         onClicked: gallery.isSelecting = true
                     },
                     BarButton {
                         objectName: "cancelButton"
                         visible: gallery.isSelecting
-                        text: Theme.tr("Cancel")
+                        text: qsTr("Cancel")
                         onClicked: gallery.isSelecting = false
                     }
                 ]
@@ -100,14 +100,14 @@ Item {
                         objectName: "favoritesButton"
                         visible: !gallery.isSelecting
                         symbol: gallery.favoritesOnly ? "heart.fill" : "heart"
-                        accessibleName: Theme.tr("Favorites")
+                        accessibleName: qsTr("Favorites")
                         onClicked: gallery.favoritesOnly = !gallery.favoritesOnly
                     },
                     BarButton {
                         objectName: "deleteButton"
                         visible: gallery.isSelecting
                         symbol: "trash"
-                        text: Theme.tr("Delete (%lld)").replace("%lld", gallery.selectedCount)
+                        text: qsTr("Delete (%1)").arg(gallery.selectedCount)
                         tint: Theme.destructive
                         isEnabled: gallery.selectedCount > 0
                         onClicked: view.confirmDelete = true
@@ -143,7 +143,7 @@ Item {
                         id: title
                         x: 12
                         y: -4
-                        text: Theme.tr("My Art")
+                        text: qsTr("My Art")
                         textStyle: "largeTitle"
                         weight: Font.Bold
                     }
@@ -204,8 +204,8 @@ Item {
                         height: grid.side
                         anchors.fill: undefined
                         role: gallery.isSelecting ? Accessible.CheckBox : Accessible.Button
-                        name: cell.title !== "" ? cell.title : Theme.tr("Image")
-                        description: cell.isFavorite ? Theme.tr("Favorite") : ""
+                        name: cell.title !== "" ? cell.title : qsTr("Image")
+                        description: cell.isFavorite ? qsTr("Favorite") : ""
                         checkable: gallery.isSelecting
                         checked: gallery.isSelecting && cell.isSelected
                         selected: gallery.isSelecting && cell.isSelected
@@ -219,7 +219,7 @@ Item {
                 visible: gallery.count === 0
                 anchors.top: bar.bottom
                 x: 16
-                text: Theme.tr("My Art")
+                text: qsTr("My Art")
                 textStyle: "largeTitle"
                 weight: Font.Bold
             }
@@ -230,11 +230,11 @@ Item {
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.bottom: parent.bottom
-                title: gallery.favoritesOnly ? QT_TRANSLATE_NOOP("Lumora", "No favorites yet")
-                                             : QT_TRANSLATE_NOOP("Lumora", "Nothing here yet")
+                title: gallery.favoritesOnly ? qsTr("No favorites yet")
+                                             : qsTr("Nothing here yet")
                 icon: gallery.favoritesOnly ? "heart" : "photo.stack"
-                message: gallery.favoritesOnly ? QT_TRANSLATE_NOOP("Lumora", "Tap the heart on an image to keep it here.")
-                                               : QT_TRANSLATE_NOOP("Lumora", "Your creations are saved here on your device.")
+                message: gallery.favoritesOnly ? qsTr("Tap the heart on an image to keep it here.")
+                                               : qsTr("Your creations are saved here on your device.")
             }
         }
     }

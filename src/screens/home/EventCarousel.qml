@@ -94,9 +94,9 @@ Item {
                                 id: label
                                 objectName: "eventButtonLabel"
                                 anchors.centerIn: parent
-                                text: Theme.tr(page.modelData.localizedCtaTitle !== ""
+                                text: page.modelData.localizedCtaTitle !== ""
                                                ? page.modelData.localizedCtaTitle
-                                               : QT_TRANSLATE_NOOP("Lumora", "Try it now"))
+                                               : qsTr("Try it now")
                                 textStyle: "caption"
                                 weight: Font.Bold
                                 color: "black"

@@ -101,13 +101,13 @@ Item {
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.top: parent.top
-                title: Theme.tr("Lumora")
+                title: qsTr("Lumora")
                 titleShown: scroller.contentY > largeTitle.y + largeTitle.height
                 z: 1
                 leading: BarButton {
                     objectName: "settingsButton"
                     symbol: "gearshape"
-                    accessibleName: Theme.tr("Settings")
+                    accessibleName: qsTr("Settings")
                     onClicked: view.showSettings = true
                 }
             }
@@ -154,7 +154,7 @@ Item {
                     objectName: "largeTitle"
                     x: 16
                     y: 0
-                    text: Theme.tr("Lumora")
+                    text: qsTr("Lumora")
                     textStyle: "largeTitle"
                     weight: Font.Bold
                 }
@@ -182,7 +182,7 @@ Item {
 
                         AppText {
                             x: 16
-                            text: Theme.tr("🔥 Trending now")
+                            text: qsTr("🔥 Trending now")
                             textStyle: "title3"
                             weight: Font.Bold
                         }
@@ -219,7 +219,7 @@ Item {
                             AppText {
                                 x: 16
                                 width: parent.width - 32
-                                text: Theme.tr(modelData.title)
+                                text: modelData.title
                                 textStyle: "title3"
                                 weight: Font.Bold
                             }

@@ -149,13 +149,13 @@ Item {
     }
 
     Label {
-        text: Theme.tr("BEFORE")
+        text: qsTr("BEFORE")
         anchors.left: parent.left
         anchors.top: parent.top
         anchors.margins: 12
     }
     Label {
-        text: Theme.tr("AFTER")
+        text: qsTr("AFTER")
         anchors.right: parent.right
         anchors.top: parent.top
         anchors.margins: 12
@@ -198,7 +198,7 @@ Item {
         }
 
         Accessible.role: Accessible.Slider
-        Accessible.name: Theme.tr("Before and after")
+        Accessible.name: qsTr("Before and after")
         Accessible.focusable: true
         Accessible.onIncreaseAction: moveTo(value + stepSize)
         Accessible.onDecreaseAction: moveTo(value - stepSize)

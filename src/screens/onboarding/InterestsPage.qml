@@ -18,13 +18,13 @@ Item {
             spacing: 8
             AppText {
                 width: parent.width
-                text: Theme.tr("What do you want to create?")
+                text: qsTr("What do you want to create?")
                 textStyle: "largeTitle"
                 weight: Font.Bold
             }
             AppText {
                 width: parent.width
-                text: Theme.tr("Pick as many as you like. We'll show these first.")
+                text: qsTr("Pick as many as you like. We'll show these first.")
                 color: Theme.secondary
             }
         }
@@ -64,7 +64,7 @@ Item {
                         }
                         AppText {
                             width: parent.width
-                            text: Theme.tr(tile.modelData.title)
+                            text: tile.modelData.title
                             textStyle: "headline"
                         }
                     }
@@ -77,7 +77,7 @@ Item {
                         role: Accessible.CheckBox
                         checkable: true
                         checked: tile.chosen
-                        name: Theme.tr(tile.modelData.title)
+                        name: tile.modelData.title
                         radius: 18
                         onActivated: page.model.toggleInterest(tile.modelData.category)
                     }

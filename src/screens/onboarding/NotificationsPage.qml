@@ -41,14 +41,14 @@ Item {
         AppText {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
-            text: Theme.tr("Know the moment it's ready")
+            text: qsTr("Know the moment it's ready")
             textStyle: "largeTitle"
             weight: Font.Bold
         }
         AppText {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
-            text: Theme.tr("We'll let you know when your creation is done and when a new trend drops. No spam.")
+            text: qsTr("We'll let you know when your creation is done and when a new trend drops. No spam.")
             color: Theme.secondary
         }
     }

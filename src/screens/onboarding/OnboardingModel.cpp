@@ -11,23 +11,23 @@
 const QList<OnboardingModel::Showcase> &OnboardingModel::showcaseTable()
 {
     static const QList<Showcase> table{
-        {QT_TRANSLATE_NOOP("Lumora", "Become an action figure"),
-         QT_TRANSLATE_NOOP("Lumora", "The viral toy-box trend, with your face, name and accessories."),
+        {QT_TR_NOOP("Become an action figure"),
+         QT_TR_NOOP("The viral toy-box trend, with your face, name and accessories."),
          {QStringLiteral("ob_woman")}, QStringLiteral("ob_action_figure")},
-        {QT_TRANSLATE_NOOP("Lumora", "Anime film magic"),
-         QT_TRANSLATE_NOOP("Lumora", "Hand-painted, dreamy animation style in one tap."),
+        {QT_TR_NOOP("Anime film magic"),
+         QT_TR_NOOP("Hand-painted, dreamy animation style in one tap."),
          {QStringLiteral("ob_woman")}, QStringLiteral("ob_anime")},
-        {QT_TRANSLATE_NOOP("Lumora", "Become a superhero"),
-         QT_TRANSLATE_NOOP("Lumora", "Cinematic hero posters starring you."),
+        {QT_TR_NOOP("Become a superhero"),
+         QT_TR_NOOP("Cinematic hero posters starring you."),
          {QStringLiteral("ob_man")}, QStringLiteral("ob_superhero")},
-        {QT_TRANSLATE_NOOP("Lumora", "Bring old photos back"),
-         QT_TRANSLATE_NOOP("Lumora", "Remove scratches, fix fading and sharpen faces."),
+        {QT_TR_NOOP("Bring old photos back"),
+         QT_TR_NOOP("Remove scratches, fix fading and sharpen faces."),
          {QStringLiteral("ob_old")}, QStringLiteral("ob_restored")},
-        {QT_TRANSLATE_NOOP("Lumora", "Meet your pet's human side"),
-         QT_TRANSLATE_NOOP("Lumora", "Plus figurines, chibi stickers, superheroes and more."),
+        {QT_TR_NOOP("Meet your pet's human side"),
+         QT_TR_NOOP("Plus figurines, chibi stickers, superheroes and more."),
          {QStringLiteral("ob_pet")}, QStringLiteral("ob_pet_human")},
-        {QT_TRANSLATE_NOOP("Lumora", "Studio headshots, no studio"),
-         QT_TRANSLATE_NOOP("Lumora", "LinkedIn-ready portraits from a casual selfie."),
+        {QT_TR_NOOP("Studio headshots, no studio"),
+         QT_TR_NOOP("LinkedIn-ready portraits from a casual selfie."),
          {QStringLiteral("ob_man")}, QStringLiteral("ob_headshot")},
     };
     return table;
@@ -36,13 +36,13 @@ const QList<OnboardingModel::Showcase> &OnboardingModel::showcaseTable()
 const QList<OnboardingModel::InterestOption> &OnboardingModel::interestTable()
 {
     static const QList<InterestOption> table{
-        {QStringLiteral("Trending"), QT_TRANSLATE_NOOP("Lumora", "Viral trends"), QStringLiteral("flame.fill")},
-        {QStringLiteral("Toys & Figures"), QT_TRANSLATE_NOOP("Lumora", "Toys & figures"), QStringLiteral("figure.stand")},
-        {QStringLiteral("Art Styles"), QT_TRANSLATE_NOOP("Lumora", "Art styles"), QStringLiteral("paintpalette.fill")},
-        {QStringLiteral("Portraits"), QT_TRANSLATE_NOOP("Lumora", "Portraits & headshots"),
+        {QStringLiteral("Trending"), QT_TR_NOOP("Viral trends"), QStringLiteral("flame.fill")},
+        {QStringLiteral("Toys & Figures"), QT_TR_NOOP("Toys & figures"), QStringLiteral("figure.stand")},
+        {QStringLiteral("Art Styles"), QT_TR_NOOP("Art styles"), QStringLiteral("paintpalette.fill")},
+        {QStringLiteral("Portraits"), QT_TR_NOOP("Portraits & headshots"),
          QStringLiteral("person.crop.square.fill")},
-        {QStringLiteral("Couples & Family"), QT_TRANSLATE_NOOP("Lumora", "Family & pets"), QStringLiteral("pawprint.fill")},
-        {QStringLiteral("Photo Tools"), QT_TRANSLATE_NOOP("Lumora", "Fix & enhance photos"), QStringLiteral("wand.and.stars")},
+        {QStringLiteral("Couples & Family"), QT_TR_NOOP("Family & pets"), QStringLiteral("pawprint.fill")},
+        {QStringLiteral("Photo Tools"), QT_TR_NOOP("Fix & enhance photos"), QStringLiteral("wand.and.stars")},
     };
     return table;
 }
@@ -65,8 +65,8 @@ QVariantList OnboardingModel::showcases() const
 {
     QVariantList out;
     for (const Showcase &s : showcaseTable()) {
-        out.append(QVariantMap{{QStringLiteral("title"), QString::fromUtf8(s.title)},
-                               {QStringLiteral("subtitle"), QString::fromUtf8(s.subtitle)},
+        out.append(QVariantMap{{QStringLiteral("title"), tr(s.title)},
+                               {QStringLiteral("subtitle"), tr(s.subtitle)},
                                {QStringLiteral("before"), s.before},
                                {QStringLiteral("after"), s.after}});
     }
@@ -78,7 +78,7 @@ QVariantList OnboardingModel::interestOptions() const
     QVariantList out;
     for (const InterestOption &o : interestTable()) {
         out.append(QVariantMap{{QStringLiteral("category"), o.category},
-                               {QStringLiteral("title"), QString::fromUtf8(o.title)},
+                               {QStringLiteral("title"), tr(o.title)},
                                {QStringLiteral("icon"), o.icon}});
     }
     return out;
@@ -112,13 +112,13 @@ QStringList OnboardingModel::interests() const
 QString OnboardingModel::buttonTitle() const
 {
     if (m_step == 0)
-        return QStringLiteral(QT_TRANSLATE_NOOP("Lumora", "Let's go"));
+        return tr("Let's go");
     if (m_step == interestsPage())
-        return m_interests.isEmpty() ? QStringLiteral(QT_TRANSLATE_NOOP("Lumora", "Skip"))
-                                     : QStringLiteral(QT_TRANSLATE_NOOP("Lumora", "Continue"));
+        return m_interests.isEmpty() ? tr("Skip")
+                                     : tr("Continue");
     if (m_step == notificationsPage())
-        return QStringLiteral(QT_TRANSLATE_NOOP("Lumora", "Turn on notifications"));
-    return QStringLiteral(QT_TRANSLATE_NOOP("Lumora", "Continue"));
+        return tr("Turn on notifications");
+    return tr("Continue");
 }
 
 void OnboardingModel::setEvents(analytics::EventLog *events)

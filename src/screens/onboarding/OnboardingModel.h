@@ -15,9 +15,9 @@
 class OnboardingModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    // [{title, subtitle, before: [names], after}] in page order; texts are text keys.
+    // [{title, subtitle, before: [names], after}] in page order; texts are translated.
     Q_PROPERTY(QVariantList showcases READ showcases CONSTANT)
-    // [{category, title, icon}] in display order; titles are text keys.
+    // [{category, title, icon}] in display order; titles are translated.
     Q_PROPERTY(QVariantList interestOptions READ interestOptions CONSTANT)
     // The welcome collage: columns of picture names.
     Q_PROPERTY(QVariantList collageColumns READ collageColumns CONSTANT)
@@ -28,7 +28,6 @@ class OnboardingModel : public QObject {
     Q_PROPERTY(int step READ step WRITE setStep NOTIFY stepChanged)
     // Chosen category ids, in ascending order.
     Q_PROPERTY(QStringList interests READ interests NOTIFY interestsChanged)
-    // A text key.
     Q_PROPERTY(QString buttonTitle READ buttonTitle NOTIFY buttonTitleChanged)
     // True from the permission request until the flow has finished.
     Q_PROPERTY(bool isFinishing READ isFinishing NOTIFY isFinishingChanged)

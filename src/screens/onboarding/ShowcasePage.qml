@@ -5,7 +5,7 @@ import Lumora
 // One showcase: a before/after comparison of one kind of creation, with its title and subtitle.
 Item {
     id: page
-    property string title // text keys
+    property string title // translated texts
     property string subtitle
     property var before: []
     property string after
@@ -34,14 +34,14 @@ Item {
             AppText {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
-                text: Theme.tr(page.title)
+                text: page.title
                 textStyle: "title"
                 weight: Font.Bold
             }
             AppText {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
-                text: Theme.tr(page.subtitle)
+                text: page.subtitle
                 color: Theme.secondary
             }
         }

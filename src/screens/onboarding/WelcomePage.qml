@@ -26,14 +26,14 @@ Item {
             AppText {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
-                text: Theme.tr("Turn your photos into viral art")
+                text: qsTr("Turn your photos into viral art")
                 textStyle: "largeTitle"
                 weight: Font.Bold
             }
             AppText {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
-                text: Theme.tr("New trends every week, ready in seconds.")
+                text: qsTr("New trends every week, ready in seconds.")
                 textStyle: "title3"
                 color: Theme.secondary
             }

@@ -5,7 +5,7 @@ import Lumora
 Rectangle {
     id: tile
     property string symbol
-    property string title // a text key
+    property string title // translated text
     signal clicked()
 
     implicitHeight: column.implicitHeight + 28
@@ -28,7 +28,7 @@ Rectangle {
             objectName: "tileTitle"
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
-            text: Theme.tr(tile.title)
+            text: tile.title
             textStyle: "caption"
             weight: Font.DemiBold
             wrapMode: Text.NoWrap
@@ -42,7 +42,7 @@ Rectangle {
         onClicked: tile.clicked()
     }
     Pressable {
-        name: Theme.tr(tile.title)
+        name: tile.title
         radius: tile.radius
         onActivated: tile.clicked()
     }

@@ -79,17 +79,17 @@ QString ResultModel::shareCopyPath(const Creation &creation)
 
 QString ResultModel::savedText()
 {
-    return QStringLiteral(QT_TRANSLATE_NOOP("Lumora", "Saved to Photos ✓"));
+    return tr("Saved to Photos ✓");
 }
 
 QString ResultModel::saveFailedText()
 {
-    return QStringLiteral(QT_TRANSLATE_NOOP("Lumora", "Couldn't save the image."));
+    return tr("Couldn't save the image.");
 }
 
 QString ResultModel::accessDeniedText()
 {
-    return QStringLiteral(QT_TRANSLATE_NOOP("Lumora", "Allow photo access in Settings to save images."));
+    return tr("Allow photo access in Settings to save images.");
 }
 
 QVariant ResultModel::creationForQml() const

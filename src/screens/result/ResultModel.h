@@ -34,7 +34,7 @@ class ResultModel : public QObject {
 
     // The creation of the last successful enhance, or null.
     Q_PROPERTY(QVariant enhanced READ enhancedForQml NOTIFY enhancedChanged)
-    // The notice shown in the dialog (a text key or an error description), or null.
+    // The notice shown in the dialog (translated, or an error description), or null.
     Q_PROPERTY(QVariant saveMessage READ saveMessageForQml NOTIFY saveMessageChanged)
     // "Again" is offered for creations made in this session, whose request the generator knows.
     Q_PROPERTY(bool canRunAgain READ canRunAgain NOTIFY canRunAgainChanged)

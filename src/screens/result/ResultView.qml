@@ -89,7 +89,7 @@ Item {
                 }
                 Pressable {
                     anchors.margins: -4
-                    name: Theme.tr("Delete")
+                    name: qsTr("Delete")
                     radius: 8
                     onActivated: page.confirmDelete = true
                 }
@@ -141,7 +141,7 @@ Item {
                     fillMode: PhotoSlotPicture.Fit
                     radius: 20
                     Accessible.role: Accessible.Button
-                    Accessible.name: Theme.tr("Open full screen")
+                    Accessible.name: qsTr("Open full screen")
                     Accessible.onPressAction: page.openViewer()
                     TapHandler {
                         objectName: "pictureTap"
@@ -168,14 +168,14 @@ Item {
                         objectName: "compareButton"
                         visible: page.sourceUrl != ""
                         symbol: "circle.lefthalf.filled"
-                        title: QT_TRANSLATE_NOOP("Lumora", "Compare with the original")
+                        title: qsTr("Compare with the original")
                         checked: page.comparing
                         onClicked: page.comparing = !page.comparing
                     }
                     ViewerButton {
                         objectName: "infoButton"
                         symbol: "info.circle"
-                        title: QT_TRANSLATE_NOOP("Lumora", "How it was made")
+                        title: qsTr("How it was made")
                         onClicked: info.show(result.current)
                     }
                 }
@@ -191,28 +191,28 @@ Item {
                         objectName: "saveTile"
                         width: tiles.tileWidth
                         symbol: "square.and.arrow.down"
-                        title: "Save"
+                        title: qsTr("Save")
                         onClicked: result.save()
                     }
                     ActionTile {
                         objectName: "shareTile"
                         width: tiles.tileWidth
                         symbol: "square.and.arrow.up"
-                        title: "Share"
+                        title: qsTr("Share")
                         onClicked: page.showShare = true
                     }
                     ActionTile {
                         objectName: "favoriteTile"
                         width: tiles.tileWidth
                         symbol: result.isFavorite ? "heart.fill" : "heart"
-                        title: result.isFavorite ? "Saved" : "Favorite"
+                        title: result.isFavorite ? qsTr("Saved") : qsTr("Favorite")
                         onClicked: result.toggleFavorite()
                     }
                     ActionTile {
                         objectName: "enhanceTile"
                         width: tiles.tileWidth
                         symbol: "wand.and.stars"
-                        title: "Enhance"
+                        title: qsTr("Enhance")
                         onClicked: result.enhance()
                     }
                 }
@@ -223,7 +223,7 @@ Item {
                     visible: result.canRunAgain
                     width: parent.width
                     symbol: "arrow.triangle.2.circlepath"
-                    title: "Again"
+                    title: qsTr("Again")
                     onClicked: result.again()
                 }
             }
@@ -270,8 +270,8 @@ Item {
 
     AppDialog {
         objectName: "deleteDialog"
-        title: "Delete this image?"
-        message: "It will be removed from your gallery. Copies saved to Photos stay."
+        title: qsTr("Delete this image?")
+        message: qsTr("It will be removed from your gallery. Copies saved to Photos stay.")
         icon: "trash.fill"
         isPresented: page.confirmDelete
         onDismissRequested: page.confirmDelete = false
@@ -279,13 +279,13 @@ Item {
     }
     DialogAction {
         id: deleteAction
-        title: "Delete"
+        title: qsTr("Delete")
         role: DialogAction.Destructive
         onTriggered: result.deleteCurrent()
     }
     DialogAction {
         id: cancelAction
-        title: "Cancel"
+        title: qsTr("Cancel")
         role: DialogAction.Cancel
     }
 
@@ -298,7 +298,7 @@ Item {
     }
     DialogAction {
         id: okAction
-        title: "OK"
+        title: qsTr("OK")
         role: DialogAction.Cancel
     }
 }

@@ -33,7 +33,7 @@ Rectangle {
         }
         AppText {
             anchors.verticalCenter: parent.verticalCenter
-            text: Theme.tr("Back")
+            text: qsTr("Back")
             color: Theme.accent
             wrapMode: Text.NoWrap
         }
@@ -48,7 +48,7 @@ Rectangle {
         Pressable {
             visible: bar.showsBack
             enabled: bar.showsBack
-            name: Theme.tr("Back")
+            name: qsTr("Back")
             radius: 8
             onActivated: bar.back()
         }

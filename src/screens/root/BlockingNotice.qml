@@ -5,15 +5,15 @@ import Lumora
 // every touch, so nothing underneath can be used while it is shown.
 Rectangle {
     id: notice
-    // Symbol name, then the title and message as text keys.
+    // Symbol name, then the title and message (translated text).
     property string icon
     property string title
     property string message
 
     color: Theme.background
     Accessible.role: Accessible.AlertMessage
-    Accessible.name: Theme.tr(title)
-    Accessible.description: Theme.tr(message)
+    Accessible.name: title
+    Accessible.description: message
 
     MouseArea {
         anchors.fill: parent
@@ -40,7 +40,7 @@ Rectangle {
             objectName: "noticeTitle"
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
-            text: Theme.tr(notice.title)
+            text: notice.title
             textStyle: "title2"
             weight: Font.Bold
         }
@@ -48,7 +48,7 @@ Rectangle {
             objectName: "noticeMessage"
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
-            text: Theme.tr(notice.message)
+            text: notice.message
             color: Theme.secondary
         }
     }

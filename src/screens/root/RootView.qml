@@ -32,20 +32,20 @@ Item {
     // Maintenance wins over the update notice.
     readonly property var notice: CatalogStore.isMaintenance ? {
         icon: "wrench.and.screwdriver",
-        title: QT_TRANSLATE_NOOP("Lumora", "We'll be right back"),
-        message: QT_TRANSLATE_NOOP("Lumora", "Lumora is getting an upgrade. Please check back in a little while.")
+        title: qsTr("We'll be right back"),
+        message: qsTr("Lumora is getting an upgrade. Please check back in a little while.")
     } : CatalogStore.needsUpdate ? {
         icon: "arrow.down.app",
-        title: QT_TRANSLATE_NOOP("Lumora", "Update available"),
-        message: QT_TRANSLATE_NOOP("Lumora", "Please update Lumora from the App Store to keep creating.")
+        title: qsTr("Update available"),
+        message: qsTr("Please update Lumora from the App Store to keep creating.")
     } : null
 
-    // Tab order, labels (text keys) and symbols.
+    // Tab order, labels and symbols.
     readonly property var tabs: [
-        { tab: Router.Home, label: QT_TRANSLATE_NOOP("Lumora", "Trends"), symbol: "flame", name: "home" },
-        { tab: Router.Tools, label: QT_TRANSLATE_NOOP("Lumora", "AI Tools"), symbol: "wand.and.stars", name: "tools" },
-        { tab: Router.Create, label: QT_TRANSLATE_NOOP("Lumora", "Create"), symbol: "plus.square.on.square", name: "create" },
-        { tab: Router.Gallery, label: QT_TRANSLATE_NOOP("Lumora", "My Art"), symbol: "photo.stack", name: "gallery" }
+        { tab: Router.Home, label: qsTr("Trends"), symbol: "flame", name: "home" },
+        { tab: Router.Tools, label: qsTr("AI Tools"), symbol: "wand.and.stars", name: "tools" },
+        { tab: Router.Create, label: qsTr("Create"), symbol: "plus.square.on.square", name: "create" },
+        { tab: Router.Gallery, label: qsTr("My Art"), symbol: "photo.stack", name: "gallery" }
     ]
 
     Item {

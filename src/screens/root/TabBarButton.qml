@@ -4,7 +4,7 @@ import Lumora
 // One item of the root tab bar: symbol over a short label, in the accent tint when selected.
 Item {
     id: item
-    property string label // a text key
+    property string label // translated text
     property string symbol
     property bool selected: false
     signal clicked()
@@ -25,7 +25,7 @@ Item {
         }
         AppText {
             anchors.horizontalCenter: parent.horizontalCenter
-            text: Theme.tr(item.label)
+            text: item.label
             font.pixelSize: 10
             weight: Font.Medium
             wrapMode: Text.NoWrap
@@ -39,7 +39,7 @@ Item {
     }
     Pressable {
         role: Accessible.PageTab
-        name: Theme.tr(item.label)
+        name: item.label
         selected: item.selected
         onActivated: item.clicked()
     }

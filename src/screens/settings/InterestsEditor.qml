@@ -32,7 +32,7 @@ T.Popup {
 
     contentItem: Item {
         Accessible.role: Accessible.Dialog
-        Accessible.name: Theme.tr("Interests")
+        Accessible.name: qsTr("Interests")
 
         Item {
             id: bar
@@ -43,7 +43,7 @@ T.Popup {
                 anchors.left: parent.left
                 anchors.leftMargin: 16
                 anchors.verticalCenter: parent.verticalCenter
-                text: Theme.tr("Cancel")
+                text: qsTr("Cancel")
                 activeFocusOnTab: true
                 Accessible.onPressAction: editor.close()
                 Keys.onReturnPressed: editor.close()
@@ -52,7 +52,7 @@ T.Popup {
             }
             AppText {
                 anchors.centerIn: parent
-                text: Theme.tr("Interests")
+                text: qsTr("Interests")
                 textStyle: "headline"
             }
             BarButton {
@@ -61,7 +61,7 @@ T.Popup {
                 anchors.right: parent.right
                 anchors.rightMargin: 16
                 anchors.verticalCenter: parent.verticalCenter
-                text: Theme.tr("Save")
+                text: qsTr("Save")
                 activeFocusOnTab: true
                 function run() {
                     onboarding.saveInterests()

@@ -30,7 +30,7 @@ InAppBrowserModifier {
     }
     function copySupportIdentifier() {
         settings.copySupportIdentifier()
-        message = Theme.tr("Support ID copied.")
+        message = qsTr("Support ID copied.")
     }
 
     Rectangle {
@@ -44,12 +44,12 @@ InAppBrowserModifier {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
-        title: Theme.tr("Settings")
+        title: qsTr("Settings")
         titleShown: scroller.contentY > largeTitle.height
         z: 1
         trailing: BarButton {
             objectName: "doneButton"
-            text: Theme.tr("Done")
+            text: qsTr("Done")
             onClicked: view.done()
         }
     }
@@ -68,7 +68,7 @@ InAppBrowserModifier {
         AppText {
             id: largeTitle
             x: 16
-            text: Theme.tr("Settings")
+            text: qsTr("Settings")
             textStyle: "largeTitle"
             weight: Font.Bold
         }
@@ -82,23 +82,23 @@ InAppBrowserModifier {
 
             CardSection {
                 width: parent.width
-                title: QT_TRANSLATE_NOOP("Lumora", "Your pictures")
+                title: qsTr("Your pictures")
                 CardRow {
                     objectName: "interestsRow"
-                    title: QT_TRANSLATE_NOOP("Lumora", "Interests")
+                    title: qsTr("Interests")
                     icon: "sparkles"
                     action: function() { interestsEditor.present() }
                     Chevron {}
                 }
                 CardRow {
                     objectName: "includePromptRow"
-                    title: QT_TRANSLATE_NOOP("Lumora", "Include the prompt in saved pictures")
+                    title: qsTr("Include the prompt in saved pictures")
                     icon: "text.bubble"
                     isLast: true
                     ToggleSwitch {
                         id: includePrompt
                         objectName: "includePromptSwitch"
-                        title: QT_TRANSLATE_NOOP("Lumora", "Include the prompt in saved pictures")
+                        title: qsTr("Include the prompt in saved pictures")
                         checked: includePromptPreference.value
                         onToggled: on => includePromptPreference.value = on
                     }
@@ -107,24 +107,24 @@ InAppBrowserModifier {
 
             CardSection {
                 width: parent.width
-                title: QT_TRANSLATE_NOOP("Lumora", "Legal")
+                title: qsTr("Legal")
                 CardRow {
                     objectName: "termsRow"
-                    title: QT_TRANSLATE_NOOP("Lumora", "Terms of Use")
+                    title: qsTr("Terms of Use")
                     icon: "doc.text"
                     action: function() { view.openPage(settings.termsOfUseURL) }
                     Chevron {}
                 }
                 CardRow {
                     objectName: "privacyRow"
-                    title: QT_TRANSLATE_NOOP("Lumora", "Privacy Policy")
+                    title: qsTr("Privacy Policy")
                     icon: "hand.raised"
                     action: function() { view.openPage(settings.privacyPolicyURL) }
                     Chevron {}
                 }
                 CardRow {
                     objectName: "eulaRow"
-                    title: QT_TRANSLATE_NOOP("Lumora", "EULA")
+                    title: qsTr("EULA")
                     icon: "checkmark.seal"
                     isLast: true
                     action: function() { view.openPage(settings.eulaURL) }
@@ -134,10 +134,10 @@ InAppBrowserModifier {
 
             CardSection {
                 width: parent.width
-                title: QT_TRANSLATE_NOOP("Lumora", "Support")
+                title: qsTr("Support")
                 CardRow {
                     objectName: "supportRow"
-                    title: QT_TRANSLATE_NOOP("Lumora", "Support ID")
+                    title: qsTr("Support ID")
                     icon: "person.text.rectangle"
                     action: function() { view.copySupportIdentifier() }
                     AppText {
@@ -149,7 +149,7 @@ InAppBrowserModifier {
                 }
                 CardRow {
                     objectName: "versionRow"
-                    title: QT_TRANSLATE_NOOP("Lumora", "Version")
+                    title: qsTr("Version")
                     icon: "info.circle"
                     isLast: true
                     AppText {
@@ -175,7 +175,7 @@ InAppBrowserModifier {
         onDismissRequested: view.message = undefined
         actions: [
             DialogAction {
-                title: QT_TRANSLATE_NOOP("Lumora", "OK")
+                title: qsTr("OK")
                 role: DialogAction.Cancel
             }
         ]

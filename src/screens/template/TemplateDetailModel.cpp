@@ -59,12 +59,12 @@ bool TemplateDetailModel::inputsComplete(const Template &tmpl, const QList<bool>
 QString TemplateDetailModel::buttonTitleFor(const Template &tmpl, const QList<bool> &photosPresent, const QString &text)
 {
     if (inputsComplete(tmpl, photosPresent, text))
-        return QStringLiteral(QT_TRANSLATE_NOOP("Lumora", "Create"));
+        return tr("Create");
     if (photosPresent.contains(false)) {
-        return tmpl.inputs.size() > 1 ? QStringLiteral(QT_TRANSLATE_NOOP("Lumora", "Add photos"))
-                                      : QStringLiteral(QT_TRANSLATE_NOOP("Lumora", "Add a photo"));
+        return tmpl.inputs.size() > 1 ? tr("Add photos")
+                                      : tr("Add a photo");
     }
-    return QStringLiteral(QT_TRANSLATE_NOOP("Lumora", "Add a description"));
+    return tr("Add a description");
 }
 
 std::optional<GenerationRequest> TemplateDetailModel::buildRequest(const Template &tmpl, const QList<QImage> &photos,
@@ -188,10 +188,21 @@ QVariantMap TemplateDetailModel::optionLabels() const
     return labels;
 }
 
+QStringList TemplateDetailModel::slotLabels() const
+{
+    QStringList labels = currentTemplate().localizedInputs();
+    // The catalog's default slot name is the app's own text; other names come localised.
+    for (QString &label : labels) {
+        if (label == QLatin1String("Your photo"))
+            label = tr("Your photo");
+    }
+    return labels;
+}
+
 QString TemplateDetailModel::textHeader() const
 {
-    return needsText() ? QStringLiteral(QT_TRANSLATE_NOOP("Lumora", "Describe it"))
-                       : QStringLiteral(QT_TRANSLATE_NOOP("Lumora", "Customize (optional)"));
+    return needsText() ? tr("Describe it")
+                       : tr("Customize (optional)");
 }
 
 QVariantList TemplateDetailModel::photosForQml() const

@@ -46,7 +46,7 @@ class TemplateDetailModel : public QObject {
     Q_PROPERTY(QString option READ option WRITE setOption NOTIFY optionChanged)
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
     Q_PROPERTY(bool canCreate READ canCreate NOTIFY readinessChanged)
-    // A text key: "Create", "Add photos", "Add a photo" or "Add a description".
+    // "Create", "Add photos", "Add a photo" or "Add a description", translated.
     Q_PROPERTY(QString buttonTitle READ buttonTitle NOTIFY readinessChanged)
 
     // The creation of the last successful run (a Creation), or null.
@@ -91,7 +91,7 @@ public:
     QString title() const { return currentTemplate().localizedTitle(); }
     QString subtitle() const { return currentTemplate().localizedSubtitle(); }
     int slotCount() const { return int(m_photos.size()); }
-    QStringList slotLabels() const { return currentTemplate().localizedInputs(); }
+    QStringList slotLabels() const;
     bool hasOptions() const { return currentTemplate().options.has_value(); }
     QStringList options() const { return currentTemplate().optionsOrEmpty(); }
     QVariantMap optionLabels() const;

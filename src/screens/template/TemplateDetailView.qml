@@ -136,7 +136,7 @@ Item {
                     width: parent.width
                     spacing: 8
                     AppText {
-                        text: Theme.tr("Style")
+                        text: qsTr("Style")
                         textStyle: "headline"
                     }
                     ChipPicker {
@@ -156,7 +156,7 @@ Item {
                     spacing: 8
                     AppText {
                         objectName: "textHeader"
-                        text: Theme.tr(detail.textHeader)
+                        text: detail.textHeader
                         textStyle: "headline"
                     }
                     PromptField {
@@ -195,7 +195,7 @@ Item {
 
     AppDialog {
         objectName: "failureDialog"
-        title: "Couldn't create image"
+        title: qsTr("Couldn't create image")
         message: detail.errorMessage !== null ? detail.errorMessage : ""
         icon: "exclamationmark.triangle.fill"
         isPresented: Presence.isPresent(detail.errorMessage)
@@ -204,14 +204,14 @@ Item {
     }
     DialogAction {
         id: tryAgainAction
-        title: "Try Again"
+        title: qsTr("Try Again")
         icon: "arrow.clockwise"
         role: DialogAction.Primary
         action: function() { detail.tryAgain() }
     }
     DialogAction {
         id: okAction
-        title: "OK"
+        title: qsTr("OK")
         role: DialogAction.Cancel
     }
 }

@@ -41,7 +41,7 @@ Item {
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.top: parent.top
-                title: Theme.tr("AI Tools")
+                title: qsTr("AI Tools")
                 titleShown: scroller.contentY > largeTitle.height
                 z: 1
             }
@@ -61,7 +61,7 @@ Item {
                 AppText {
                     id: largeTitle
                     x: 16
-                    text: Theme.tr("AI Tools")
+                    text: qsTr("AI Tools")
                     textStyle: "largeTitle"
                     weight: Font.Bold
                 }

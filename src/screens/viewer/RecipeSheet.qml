@@ -15,29 +15,29 @@ T.Popup {
         const r = recipe
         const list = []
         const add = (key, value) => { if (value !== undefined && value !== null && String(value).trim() !== "") list.push({ key: key, value: String(value) }) }
-        add(QT_TRANSLATE_NOOP("Lumora", "Title"), r.title)
-        add(QT_TRANSLATE_NOOP("Lumora", "Made with"), sheet.modeTitle(r.mode))
-        add(QT_TRANSLATE_NOOP("Lumora", "Template"), r.templateId)
-        add(QT_TRANSLATE_NOOP("Lumora", "Option"), r.option)
-        add(QT_TRANSLATE_NOOP("Lumora", "Text"), r.text)
-        add(QT_TRANSLATE_NOOP("Lumora", "Prompt"), r.prompt)
-        add(QT_TRANSLATE_NOOP("Lumora", "Aspect ratio"), r.aspectRatio)
-        add(QT_TRANSLATE_NOOP("Lumora", "Request"), r.requestId)
+        add(QT_TR_NOOP("Title"), r.title)
+        add(QT_TR_NOOP("Made with"), sheet.modeTitle(r.mode))
+        add(QT_TR_NOOP("Template"), r.templateId)
+        add(QT_TR_NOOP("Option"), r.option)
+        add(QT_TR_NOOP("Text"), r.text)
+        add(QT_TR_NOOP("Prompt"), r.prompt)
+        add(QT_TR_NOOP("Aspect ratio"), r.aspectRatio)
+        add(QT_TR_NOOP("Request"), r.requestId)
         if (pictureSize.width > 0)
-            add(QT_TRANSLATE_NOOP("Lumora", "Size"), pictureSize.width + " × " + pictureSize.height)
+            add(QT_TR_NOOP("Size"), pictureSize.width + " × " + pictureSize.height)
         if (creation)
-            add(QT_TRANSLATE_NOOP("Lumora", "Date"), creation.date.toLocaleString(Qt.locale(), Locale.ShortFormat))
-        add(QT_TRANSLATE_NOOP("Lumora", "Software"), r.software)
+            add(QT_TR_NOOP("Date"), creation.date.toLocaleString(Qt.locale(), Locale.ShortFormat))
+        add(QT_TR_NOOP("Software"), r.software)
         return list
     }
 
     function modeTitle(mode) {
         switch (mode) {
-        case "template": return Theme.tr("Template")
-        case "text": return Theme.tr("Text to Image")
-        case "restyle": return Theme.tr("Restyle")
-        case "faceSwap": return Theme.tr("Face Swap")
-        case "upscale": return Theme.tr("Enhance")
+        case "template": return qsTr("Template")
+        case "text": return qsTr("Text to Image")
+        case "restyle": return qsTr("Restyle")
+        case "faceSwap": return qsTr("Face Swap")
+        case "upscale": return qsTr("Enhance")
         default: return mode
         }
     }
@@ -81,7 +81,7 @@ T.Popup {
 
     contentItem: Item {
         Accessible.role: Accessible.Dialog
-        Accessible.name: Theme.tr("How it was made")
+        Accessible.name: qsTr("How it was made")
 
         Item {
             id: header
@@ -98,7 +98,7 @@ T.Popup {
             AppText {
                 x: 20
                 y: 24
-                text: Theme.tr("How it was made")
+                text: qsTr("How it was made")
                 textStyle: "headline"
             }
             ViewerButton {
@@ -107,7 +107,7 @@ T.Popup {
                 anchors.rightMargin: 12
                 y: 14
                 symbol: "xmark"
-                title: QT_TRANSLATE_NOOP("Lumora", "Close")
+                title: qsTr("Close")
                 onClicked: sheet.close()
             }
         }
@@ -127,7 +127,7 @@ T.Popup {
                 visible: !sheet.hasRecipe
                 width: list.width
                 height: visible ? implicitHeight + 12 : 0
-                text: Theme.tr("No details were saved with this picture.")
+                text: qsTr("No details were saved with this picture.")
                 color: Theme.secondary
                 textStyle: "subheadline"
             }
@@ -139,9 +139,9 @@ T.Popup {
                 bottomPadding: 8
                 spacing: 2
                 Accessible.role: Accessible.StaticText
-                Accessible.name: Theme.tr(modelData.key) + ": " + modelData.value
+                Accessible.name: qsTr(modelData.key) + ": " + modelData.value
                 AppText {
-                    text: Theme.tr(parent.modelData.key)
+                    text: qsTr(parent.modelData.key)
                     textStyle: "footnote"
                     color: Theme.secondary
                     textFormat: Text.PlainText

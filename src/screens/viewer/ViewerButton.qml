@@ -2,7 +2,7 @@ import QtQuick
 import Lumora
 
 // A round symbol button on a picture: readable over any image, reachable by keyboard and
-// by the accessibility "Press" action. `title` is a text key, announced translated.
+// by the accessibility "Press" action. `title` (translated text) is its accessible name.
 Item {
     id: button
     property string symbol
@@ -16,7 +16,7 @@ Item {
     activeFocusOnTab: true
 
     Accessible.role: Accessible.Button
-    Accessible.name: Theme.tr(title)
+    Accessible.name: title
     Accessible.checkable: checked
     Accessible.checked: checked
     Accessible.onPressAction: clicked()

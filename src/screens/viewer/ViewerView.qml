@@ -112,7 +112,7 @@ T.Popup {
         focus: true
         clip: true
         Accessible.role: Accessible.Pane
-        Accessible.name: Theme.tr("Viewer")
+        Accessible.name: qsTr("Viewer")
 
         Keys.onLeftPressed: viewer.go(-1)
         Keys.onRightPressed: viewer.go(1)
@@ -316,7 +316,7 @@ T.Popup {
             ViewerButton {
                 objectName: "viewerClose"
                 symbol: "xmark"
-                title: QT_TRANSLATE_NOOP("Lumora", "Close")
+                title: qsTr("Close")
                 onClicked: viewer.close()
             }
         }
@@ -331,7 +331,7 @@ T.Popup {
                 objectName: "viewerCompare"
                 visible: viewer.sourceUrl != ""
                 symbol: "circle.lefthalf.filled"
-                title: QT_TRANSLATE_NOOP("Lumora", "Compare with the original")
+                title: qsTr("Compare with the original")
                 checked: viewer.comparing
                 onClicked: {
                     if (viewer.currentPage)
@@ -342,13 +342,13 @@ T.Popup {
             ViewerButton {
                 objectName: "viewerInfo"
                 symbol: "info.circle"
-                title: QT_TRANSLATE_NOOP("Lumora", "How it was made")
+                title: qsTr("How it was made")
                 onClicked: info.show(viewer.current)
             }
             ViewerButton {
                 objectName: "viewerDetails"
                 symbol: "ellipsis.circle"
-                title: QT_TRANSLATE_NOOP("Lumora", "More")
+                title: qsTr("More")
                 onClicked: {
                     const creation = viewer.current
                     viewer.close()
