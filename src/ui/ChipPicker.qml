@@ -39,7 +39,9 @@ Flickable {
             delegate: Rectangle {
                 id: chip
                 required property string modelData
-                readonly property bool selected: modelData === picker.selection
+                // Qt 6.4's qmllint cannot mark a delegate as bound to its document.
+                readonly property ChipPicker owner: picker // qmllint disable unqualified
+                readonly property bool selected: modelData === owner.selection
                 objectName: "chip:" + modelData
                 implicitWidth: label.implicitWidth + 28
                 implicitHeight: label.implicitHeight + 18
@@ -53,14 +55,14 @@ Flickable {
                 AppText {
                     id: label
                     anchors.centerIn: parent
-                    text: Theme.tr(picker.labelFor(chip.modelData))
+                    text: Theme.tr(chip.owner.labelFor(chip.modelData))
                     textStyle: "subheadline"
                     weight: Font.DemiBold
                     wrapMode: Text.NoWrap
                 }
                 TapHandler {
                     id: tap
-                    onTapped: picker.select(chip.modelData)
+                    onTapped: chip.owner.select(chip.modelData)
                 }
                 Pressable {
                     name: label.text
@@ -68,7 +70,7 @@ Flickable {
                     radius: chip.radius
                     checkable: true
                     checked: chip.selected
-                    onActivated: picker.select(chip.modelData)
+                    onActivated: chip.owner.select(chip.modelData)
                 }
             }
         }

@@ -88,7 +88,9 @@ Rectangle {
                 id: segment
                 required property var modelData
                 required property int index
-                readonly property bool selected: index === control.selectedIndex
+                // Qt 6.4's qmllint cannot mark a delegate as bound to its document.
+                readonly property SegmentedControl owner: control // qmllint disable unqualified
+                readonly property bool selected: index === owner.selectedIndex
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1 // equal shares
                 Layout.fillHeight: true
@@ -100,7 +102,8 @@ Rectangle {
                     anchors.fill: parent
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
-                    text: Theme.tr(control.title(segment.modelData))
+                    // Through call(): qmllint 6.4 takes a call of a function held in a property for a method.
+                    text: Theme.tr(segment.owner.title.call(segment.owner, segment.modelData))
                     textStyle: "subheadline"
                     weight: Font.DemiBold
                     wrapMode: Text.NoWrap
@@ -114,7 +117,7 @@ Rectangle {
                     }
                 }
                 TapHandler {
-                    onTapped: control.select(segment.modelData)
+                    onTapped: segment.owner.select(segment.modelData)
                 }
                 Pressable {
                     name: label.text
@@ -122,7 +125,7 @@ Rectangle {
                     radius: height / 2
                     checkable: true
                     checked: segment.selected
-                    onActivated: control.select(segment.modelData)
+                    onActivated: segment.owner.select(segment.modelData)
                 }
             }
         }

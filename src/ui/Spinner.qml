@@ -23,19 +23,22 @@ Item {
     Repeater {
         model: 8
         Rectangle {
+            id: spoke
             required property int index
-            readonly property int step: (Math.floor(spinner.phase) - index + 8) % 8
-            width: spinner.side * 0.1
-            height: spinner.side * 0.28
+            // Qt 6.4's qmllint cannot mark a delegate as bound to its document.
+            readonly property Spinner owner: spinner // qmllint disable unqualified
+            readonly property int step: (Math.floor(spoke.owner.phase) - index + 8) % 8
+            width: spoke.owner.side * 0.1
+            height: spoke.owner.side * 0.28
             radius: width / 2
-            x: (spinner.width - width) / 2
+            x: (spoke.owner.width - width) / 2
             y: 0
-            color: spinner.color
+            color: spoke.owner.color
             opacity: 1 - step * 0.1
             transform: Rotation {
-                origin.x: width / 2
-                origin.y: spinner.height / 2
-                angle: index * 45
+                origin.x: spoke.width / 2
+                origin.y: spoke.owner.height / 2
+                angle: spoke.index * 45
             }
         }
     }

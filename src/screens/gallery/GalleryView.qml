@@ -61,9 +61,12 @@ Item {
         ]
     }
 
-    Component {
+    // The first page: an item of this document rather than a component, so that its bindings
+    // share the document's ids.
+    Item {
         id: rootPage
         Item {
+            anchors.fill: parent
             objectName: "galleryRoot"
 
             Rectangle {
@@ -126,7 +129,6 @@ Item {
                 // Three equal columns with 4 points between them and around them: each cell is a
                 // third of the width less the left margin, its square 4 points smaller. A hair
                 // under the third, or rounding can leave the grid room for two columns only.
-                readonly property real side: Math.max(10, cellWidth - 4)
                 cellWidth: width / 3 - 0.01
                 cellHeight: cellWidth
                 topMargin: 4
@@ -137,7 +139,7 @@ Item {
                 model: gallery
 
                 header: Item {
-                    width: grid.width
+                    width: GridView.view.width
                     height: title.height + 8
                     AppText {
                         id: title
@@ -157,22 +159,28 @@ Item {
                     required property bool isFavorite
                     required property bool isSelected
                     required property string title
+                    // This document's view, for the model and the viewer: Qt 6.4's qmllint cannot
+                    // mark a delegate as bound to the document it is written in.
+                    readonly property GalleryView page: view // qmllint disable unqualified
+                    readonly property bool selecting: page.model.isSelecting
+                    // The cell's square.
+                    readonly property real side: Math.max(10, width - 4)
                     objectName: "cell_" + index
-                    width: grid.cellWidth
-                    height: grid.cellHeight
+                    width: (GridView.view as GridView).cellWidth
+                    height: (GridView.view as GridView).cellHeight
 
                     GalleryThumbnail {
                         objectName: "thumbnail"
-                        width: grid.side
-                        height: grid.side
+                        width: cell.side
+                        height: cell.side
                         fileUrl: cell.fileUrl
                         isFavorite: cell.isFavorite
-                        opacity: gallery.isSelecting && cell.isSelected ? 0.75 : tap.pressed ? 0.8 : 1
+                        opacity: cell.selecting && cell.isSelected ? 0.75 : tap.pressed ? 0.8 : 1
                     }
 
                     Symbol {
                         // The mark's shadow.
-                        visible: gallery.isSelecting
+                        visible: cell.selecting
                         anchors.centerIn: mark
                         name: mark.name
                         size: mark.size + 2
@@ -181,34 +189,34 @@ Item {
                     Symbol {
                         id: mark
                         objectName: "selectionMark"
-                        visible: gallery.isSelecting
-                        x: grid.side - width - 6
-                        y: grid.side - height - 6
+                        visible: cell.selecting
+                        x: cell.side - width - 6
+                        y: cell.side - height - 6
                         name: cell.isSelected ? "checkmark.circle.fill" : "circle"
                         size: Theme.fontSize("title3")
                         color: cell.isSelected ? Theme.accent : "white"
                     }
 
                     function activate() {
-                        if (gallery.isSelecting)
-                            gallery.toggleSelection(cell.id)
+                        if (cell.selecting)
+                            cell.page.model.toggleSelection(cell.id)
                         else
-                            viewer.show(gallery, cell.index)
+                            cell.page.viewer.show(cell.page.model, cell.index)
                     }
                     TapHandler {
                         id: tap
                         onTapped: cell.activate()
                     }
                     Pressable {
-                        width: grid.side
-                        height: grid.side
+                        width: cell.side
+                        height: cell.side
                         anchors.fill: undefined
-                        role: gallery.isSelecting ? Accessible.CheckBox : Accessible.Button
+                        role: cell.selecting ? Accessible.CheckBox : Accessible.Button
                         name: cell.title !== "" ? cell.title : Theme.tr("Image")
                         description: cell.isFavorite ? Theme.tr("Favorite") : ""
-                        checkable: gallery.isSelecting
-                        checked: gallery.isSelecting && cell.isSelected
-                        selected: gallery.isSelecting && cell.isSelected
+                        checkable: cell.selecting
+                        checked: cell.selecting && cell.isSelected
+                        selected: cell.selecting && cell.isSelected
                         onActivated: cell.activate()
                     }
                 }

@@ -26,9 +26,12 @@ Item {
             id: page
             required property var modelData
             required property int index
+            // The carousel, which hands the event on. Qt 6.4's qmllint cannot mark a delegate as
+            // bound to its document.
+            readonly property EventCarousel owner: carousel // qmllint disable unqualified
             objectName: "eventPage_" + index
-            width: pages.width
-            height: pages.height
+            width: ListView.view.width
+            height: ListView.view.height
 
             Item {
                 id: banner
@@ -108,12 +111,12 @@ Item {
 
                 TapHandler {
                     id: tap
-                    onTapped: carousel.select(page.modelData)
+                    onTapped: page.owner.select(page.modelData)
                 }
                 Pressable {
                     name: page.modelData.localizedTitle
                     description: page.modelData.localizedSubtitle
-                    onActivated: carousel.select(page.modelData)
+                    onActivated: page.owner.select(page.modelData)
                 }
             }
         }
@@ -134,7 +137,8 @@ Item {
                 height: 7
                 radius: 3.5
                 color: "white"
-                opacity: index === pages.currentIndex ? 1 : 0.35
+                // As above: a delegate reading its document.
+                opacity: index === carousel.currentIndex ? 1 : 0.35 // qmllint disable unqualified
             }
         }
     }

@@ -40,9 +40,12 @@ Item {
                 Item {
                     id: tile
                     required property var modelData
-                    readonly property bool chosen: page.model.interests.indexOf(modelData.category) >= 0
+                    // The page, for its model. Qt 6.4's qmllint cannot mark a delegate as bound to
+                    // its document.
+                    readonly property InterestsPage owner: page // qmllint disable unqualified
+                    readonly property bool chosen: owner.model.interests.indexOf(modelData.category) >= 0
                     objectName: "interest_" + modelData.category
-                    width: (grid.width - grid.columnSpacing) / 2
+                    width: (parent.width - (parent as Grid).columnSpacing) / 2
                     height: Math.max(96, tileColumn.implicitHeight + 32)
                     opacity: tap.pressed ? 0.8 : 1
 
@@ -71,7 +74,7 @@ Item {
 
                     TapHandler {
                         id: tap
-                        onTapped: page.model.toggleInterest(tile.modelData.category)
+                        onTapped: tile.owner.model.toggleInterest(tile.modelData.category)
                     }
                     Pressable {
                         role: Accessible.CheckBox
@@ -79,7 +82,7 @@ Item {
                         checked: tile.chosen
                         name: Theme.tr(tile.modelData.title)
                         radius: 18
-                        onActivated: page.model.toggleInterest(tile.modelData.category)
+                        onActivated: tile.owner.model.toggleInterest(tile.modelData.category)
                     }
                 }
             }
