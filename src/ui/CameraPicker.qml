@@ -51,7 +51,8 @@ T.Popup {
 
     MediaDevices { id: devices }
 
-    contentItem: Item {
+    // Created at once, as its ids require; a template with no style has no default to skip.
+    contentItem: Item { // qmllint disable deferred-property-id
         // The capture pipeline exists only while there is a camera to feed it: without one the
         // multimedia backend has nothing to open, and creating it anyway is fragile.
         Loader {
@@ -61,22 +62,25 @@ T.Popup {
             anchors.fill: parent
             active: devices.videoInputs.length > 0
             sourceComponent: Item {
+                id: session
+                // Qt 6.4's qmllint cannot mark a component as bound to its document.
+                readonly property CameraPicker owner: picker // qmllint disable unqualified
                 readonly property bool ready: capture.readyForCapture
                 function shoot() { capture.capture() }
 
                 CaptureSession {
                     camera: Camera {
                         id: camera
-                        cameraDevice: picker.chooseDevice()
-                        active: picker.visible && !picker.finished
+                        cameraDevice: session.owner.chooseDevice()
+                        active: session.owner.visible && !session.owner.finished
                     }
                     imageCapture: ImageCapture {
                         id: capture
                         onImageCaptured: (requestId, preview) => {
-                            picker.picked(preview)
-                            picker.finish()
+                            session.owner.picked(preview)
+                            session.owner.finish()
                         }
-                        onErrorOccurred: (requestId, error, message) => picker.finish()
+                        onErrorOccurred: (requestId, error, message) => session.owner.finish()
                     }
                     videoOutput: viewfinder
                 }
@@ -87,7 +91,9 @@ T.Popup {
                     // A selfie preview reads like a mirror.
                     transform: Scale {
                         origin.x: viewfinder.width / 2
-                        xScale: camera.cameraDevice.position === CameraDevice.FrontFace ? -1 : 1
+                        // QtMultimedia 6.4 exports CameraDevice as a value type, and the linter
+                        // of 6.4 does not look up its enums.
+                        xScale: camera.cameraDevice.position === CameraDevice.FrontFace ? -1 : 1 // qmllint disable unqualified
                     }
                 }
                 AppText {

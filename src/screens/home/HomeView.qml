@@ -283,7 +283,8 @@ Item {
             color: Theme.background
             radius: 12
         }
-        contentItem: Beneath {
+        // Created at once, as its ids require; a template with no style has no default to skip.
+        contentItem: Beneath { // qmllint disable deferred-property-id
             covered: Covers.isCovered(settingsSheet)
             // The settings screen shown.
             readonly property alias item: settingsLoader.item
