@@ -28,8 +28,9 @@ T.AbstractButton {
 
     // No ids inside, so that the control can defer creating it.
     contentItem: Item {
-        implicitWidth: childrenRect.width
-        implicitHeight: childrenRect.height
+        // The row.
+        implicitWidth: children[0].implicitWidth
+        implicitHeight: children[0].implicitHeight
         Row {
             anchors.centerIn: parent
             spacing: 8

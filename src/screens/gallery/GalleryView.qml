@@ -161,8 +161,8 @@ Item {
                     required property string title
                     // This document's view, for the model and the viewer: Qt 6.4's qmllint cannot
                     // mark a delegate as bound to the document it is written in.
-                    readonly property GalleryView page: view // qmllint disable unqualified
-                    readonly property bool selecting: page.model.isSelecting
+                    readonly property GalleryView owner: view // qmllint disable unqualified
+                    readonly property bool selecting: owner.model.isSelecting
                     // The cell's square.
                     readonly property real side: Math.max(10, width - 4)
                     objectName: "cell_" + index
@@ -199,9 +199,9 @@ Item {
 
                     function activate() {
                         if (cell.selecting)
-                            cell.page.model.toggleSelection(cell.id)
+                            cell.owner.model.toggleSelection(cell.id)
                         else
-                            cell.page.viewer.show(cell.page.model, cell.index)
+                            cell.owner.viewer.show(cell.owner.model, cell.index)
                     }
                     TapHandler {
                         id: tap
