@@ -1,9 +1,10 @@
 # cmake -DQMLLINT=… -DQML_IMPORT_DIR=… -DMODULE_PARENT=… -DSOURCE_DIR=… -P QmlLintCheck.cmake
 # Lints every QML file of the app against the module's generated type information and fails
 # on any warning, with every category on. Qt 6.4 has no way to declare a delegate bound to the
-# document it is written in, so a delegate that must read its document does so once, through a
-# typed property marked `// qmllint disable unqualified`; a contentItem that needs ids is marked
-# `// qmllint disable deferred-property-id`. Each such mark says why on the line above.
+# document it is written in (6.5's `pragma ComponentBehavior: Bound`), so the lines where a
+# delegate must read its document are marked `// qmllint disable unqualified` (one line, or a
+# block closed by `enable`), and a contentItem that needs ids is marked
+# `// qmllint disable deferred-property-id`. Each mark says why just above it.
 # Warnings about Qt's own installed type files (QtWebView, QtWebChannel) are not ours to fix.
 file(GLOB_RECURSE _files RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/app/*.qml" "${SOURCE_DIR}/ui/*.qml"
   "${SOURCE_DIR}/screens/*.qml" "${SOURCE_DIR}/images/*.qml")

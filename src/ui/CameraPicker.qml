@@ -62,26 +62,27 @@ T.Popup {
             anchors.fill: parent
             active: devices.videoInputs.length > 0
             sourceComponent: Item {
-                id: session
-                // Qt 6.4's qmllint cannot mark a component as bound to its document.
-                readonly property CameraPicker owner: picker // qmllint disable unqualified
                 readonly property bool ready: capture.readyForCapture
                 function shoot() { capture.capture() }
 
+                // The session reads and calls the picker, which Qt 6.4's qmllint cannot see as the
+                // component's document.
+                // qmllint disable unqualified
                 CaptureSession {
                     camera: Camera {
                         id: camera
-                        cameraDevice: session.owner.chooseDevice()
-                        active: session.owner.visible && !session.owner.finished
+                        cameraDevice: picker.chooseDevice()
+                        active: picker.visible && !picker.finished
                     }
                     imageCapture: ImageCapture {
                         id: capture
                         onImageCaptured: (requestId, preview) => {
-                            session.owner.picked(preview)
-                            session.owner.finish()
+                            picker.picked(preview)
+                            picker.finish()
                         }
-                        onErrorOccurred: (requestId, error, message) => session.owner.finish()
+                        onErrorOccurred: (requestId, error, message) => picker.finish()
                     }
+                    // qmllint enable unqualified
                     videoOutput: viewfinder
                 }
                 VideoOutput {

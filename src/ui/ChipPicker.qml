@@ -39,9 +39,9 @@ Flickable {
             delegate: Rectangle {
                 id: chip
                 required property string modelData
-                // Qt 6.4's qmllint cannot mark a delegate as bound to its document.
-                readonly property ChipPicker owner: picker // qmllint disable unqualified
-                readonly property bool selected: modelData === owner.selection
+                // A chip reads and calls the picker, which Qt 6.4's qmllint cannot see as its document.
+                // qmllint disable unqualified
+                readonly property bool selected: modelData === picker.selection
                 objectName: "chip:" + modelData
                 implicitWidth: label.implicitWidth + 28
                 implicitHeight: label.implicitHeight + 18
@@ -55,14 +55,14 @@ Flickable {
                 AppText {
                     id: label
                     anchors.centerIn: parent
-                    text: Theme.tr(chip.owner.labelFor(chip.modelData))
+                    text: Theme.tr(picker.labelFor(chip.modelData))
                     textStyle: "subheadline"
                     weight: Font.DemiBold
                     wrapMode: Text.NoWrap
                 }
                 TapHandler {
                     id: tap
-                    onTapped: chip.owner.select(chip.modelData)
+                    onTapped: picker.select(chip.modelData)
                 }
                 Pressable {
                     name: label.text
@@ -70,8 +70,9 @@ Flickable {
                     radius: chip.radius
                     checkable: true
                     checked: chip.selected
-                    onActivated: chip.owner.select(chip.modelData)
+                    onActivated: picker.select(chip.modelData)
                 }
+                // qmllint enable unqualified
             }
         }
     }

@@ -112,8 +112,6 @@ T.Popup {
                 id: cell
                 required property url fileUrl
                 required property string fileName
-                // Qt 6.4's qmllint cannot mark a delegate as bound to its document.
-                readonly property PhotoPickerSheet owner: sheet // qmllint disable unqualified
                 // The cell's square.
                 readonly property real side: Math.max(10, width - 2)
                 width: (GridView.view as GridView).cellWidth
@@ -129,15 +127,19 @@ T.Popup {
                         anchors.fill: parent
                         source: cell.fileUrl
                     }
+                    // A cell hands its picture to the sheet, which Qt 6.4's qmllint cannot see as its
+                    // document.
+                    // qmllint disable unqualified
                     TapHandler {
                         id: tap
-                        onTapped: cell.owner.choose(cell.fileUrl)
+                        onTapped: sheet.choose(cell.fileUrl)
                     }
                     Pressable {
                         objectName: "pickerCell"
                         name: cell.fileName
-                        onActivated: cell.owner.choose(cell.fileUrl)
+                        onActivated: sheet.choose(cell.fileUrl)
                     }
+                    // qmllint enable unqualified
                 }
             }
         }

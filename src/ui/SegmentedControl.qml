@@ -88,9 +88,10 @@ Rectangle {
                 id: segment
                 required property var modelData
                 required property int index
-                // Qt 6.4's qmllint cannot mark a delegate as bound to its document.
-                readonly property SegmentedControl owner: control // qmllint disable unqualified
-                readonly property bool selected: index === owner.selectedIndex
+                // A segment reads and calls the control, which Qt 6.4's qmllint cannot see as its
+                // document.
+                // qmllint disable unqualified
+                readonly property bool selected: index === control.selectedIndex
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1 // equal shares
                 Layout.fillHeight: true
@@ -102,8 +103,7 @@ Rectangle {
                     anchors.fill: parent
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
-                    // Through call(): qmllint 6.4 takes a call of a function held in a property for a method.
-                    text: Theme.tr(segment.owner.title.call(segment.owner, segment.modelData))
+                    text: Theme.tr(control.title(segment.modelData))
                     textStyle: "subheadline"
                     weight: Font.DemiBold
                     wrapMode: Text.NoWrap
@@ -117,7 +117,7 @@ Rectangle {
                     }
                 }
                 TapHandler {
-                    onTapped: segment.owner.select(segment.modelData)
+                    onTapped: control.select(segment.modelData)
                 }
                 Pressable {
                     name: label.text
@@ -125,8 +125,9 @@ Rectangle {
                     radius: height / 2
                     checkable: true
                     checked: segment.selected
-                    onActivated: segment.owner.select(segment.modelData)
+                    onActivated: control.select(segment.modelData)
                 }
+                // qmllint enable unqualified
             }
         }
     }

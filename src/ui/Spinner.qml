@@ -25,21 +25,22 @@ Item {
         Rectangle {
             id: spoke
             required property int index
-            // Qt 6.4's qmllint cannot mark a delegate as bound to its document.
-            readonly property Spinner owner: spinner // qmllint disable unqualified
-            readonly property int step: (Math.floor(spoke.owner.phase) - index + 8) % 8
-            width: spoke.owner.side * 0.1
-            height: spoke.owner.side * 0.28
+            // The spokes read the spinner, which Qt 6.4's qmllint cannot see as their document.
+            // qmllint disable unqualified
+            readonly property int step: (Math.floor(spinner.phase) - index + 8) % 8
+            width: spinner.side * 0.1
+            height: spinner.side * 0.28
             radius: width / 2
-            x: (spoke.owner.width - width) / 2
+            x: (spinner.width - width) / 2
             y: 0
-            color: spoke.owner.color
+            color: spinner.color
             opacity: 1 - step * 0.1
             transform: Rotation {
                 origin.x: spoke.width / 2
-                origin.y: spoke.owner.height / 2
+                origin.y: spinner.height / 2
                 angle: spoke.index * 45
             }
+            // qmllint enable unqualified
         }
     }
 }

@@ -159,28 +159,27 @@ Item {
                     required property bool isFavorite
                     required property bool isSelected
                     required property string title
-                    // This document's view, for the model and the viewer: Qt 6.4's qmllint cannot
-                    // mark a delegate as bound to the document it is written in.
-                    readonly property GalleryView owner: view // qmllint disable unqualified
-                    readonly property bool selecting: owner.model.isSelecting
                     // The cell's square.
                     readonly property real side: Math.max(10, width - 4)
                     objectName: "cell_" + index
                     width: (GridView.view as GridView).cellWidth
                     height: (GridView.view as GridView).cellHeight
 
+                    // The cell reads the gallery's selection and opens the viewer, neither of which
+                    // Qt 6.4's qmllint can see as the delegate's document.
+                    // qmllint disable unqualified
                     GalleryThumbnail {
                         objectName: "thumbnail"
                         width: cell.side
                         height: cell.side
                         fileUrl: cell.fileUrl
                         isFavorite: cell.isFavorite
-                        opacity: cell.selecting && cell.isSelected ? 0.75 : tap.pressed ? 0.8 : 1
+                        opacity: gallery.isSelecting && cell.isSelected ? 0.75 : tap.pressed ? 0.8 : 1
                     }
 
                     Symbol {
                         // The mark's shadow.
-                        visible: cell.selecting
+                        visible: gallery.isSelecting
                         anchors.centerIn: mark
                         name: mark.name
                         size: mark.size + 2
@@ -189,7 +188,7 @@ Item {
                     Symbol {
                         id: mark
                         objectName: "selectionMark"
-                        visible: cell.selecting
+                        visible: gallery.isSelecting
                         x: cell.side - width - 6
                         y: cell.side - height - 6
                         name: cell.isSelected ? "checkmark.circle.fill" : "circle"
@@ -198,10 +197,10 @@ Item {
                     }
 
                     function activate() {
-                        if (cell.selecting)
-                            cell.owner.model.toggleSelection(cell.id)
+                        if (gallery.isSelecting)
+                            gallery.toggleSelection(cell.id)
                         else
-                            cell.owner.viewer.show(cell.owner.model, cell.index)
+                            viewer.show(gallery, cell.index)
                     }
                     TapHandler {
                         id: tap
@@ -211,14 +210,15 @@ Item {
                         width: cell.side
                         height: cell.side
                         anchors.fill: undefined
-                        role: cell.selecting ? Accessible.CheckBox : Accessible.Button
+                        role: gallery.isSelecting ? Accessible.CheckBox : Accessible.Button
                         name: cell.title !== "" ? cell.title : Theme.tr("Image")
                         description: cell.isFavorite ? Theme.tr("Favorite") : ""
-                        checkable: cell.selecting
-                        checked: cell.selecting && cell.isSelected
-                        selected: cell.selecting && cell.isSelected
+                        checkable: gallery.isSelecting
+                        checked: gallery.isSelecting && cell.isSelected
+                        selected: gallery.isSelecting && cell.isSelected
                         onActivated: cell.activate()
                     }
+                    // qmllint enable unqualified
                 }
             }
 

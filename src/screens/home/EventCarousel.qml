@@ -26,9 +26,6 @@ Item {
             id: page
             required property var modelData
             required property int index
-            // The carousel, which hands the event on. Qt 6.4's qmllint cannot mark a delegate as
-            // bound to its document.
-            readonly property EventCarousel owner: carousel // qmllint disable unqualified
             objectName: "eventPage_" + index
             width: ListView.view.width
             height: ListView.view.height
@@ -109,15 +106,19 @@ Item {
                     }
                 }
 
+                // A page hands its event to the carousel, which Qt 6.4's qmllint cannot see as its
+                // document.
+                // qmllint disable unqualified
                 TapHandler {
                     id: tap
-                    onTapped: page.owner.select(page.modelData)
+                    onTapped: carousel.select(page.modelData)
                 }
                 Pressable {
                     name: page.modelData.localizedTitle
                     description: page.modelData.localizedSubtitle
-                    onActivated: page.owner.select(page.modelData)
+                    onActivated: carousel.select(page.modelData)
                 }
+                // qmllint enable unqualified
             }
         }
     }
@@ -137,7 +138,7 @@ Item {
                 height: 7
                 radius: 3.5
                 color: "white"
-                // As above: a delegate reading its document.
+                // A dot reads the carousel, which Qt 6.4's qmllint cannot see as its document.
                 opacity: index === carousel.currentIndex ? 1 : 0.35 // qmllint disable unqualified
             }
         }

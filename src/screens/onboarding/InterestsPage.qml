@@ -40,10 +40,9 @@ Item {
                 Item {
                     id: tile
                     required property var modelData
-                    // The page, for its model. Qt 6.4's qmllint cannot mark a delegate as bound to
+                    // A tile reads and changes the page's model, which Qt 6.4's qmllint cannot see as
                     // its document.
-                    readonly property InterestsPage owner: page // qmllint disable unqualified
-                    readonly property bool chosen: owner.model.interests.indexOf(modelData.category) >= 0
+                    readonly property bool chosen: page.model.interests.indexOf(modelData.category) >= 0 // qmllint disable unqualified
                     objectName: "interest_" + modelData.category
                     width: (parent.width - (parent as Grid).columnSpacing) / 2
                     height: Math.max(96, tileColumn.implicitHeight + 32)
@@ -72,9 +71,10 @@ Item {
                         }
                     }
 
+                    // qmllint disable unqualified
                     TapHandler {
                         id: tap
-                        onTapped: tile.owner.model.toggleInterest(tile.modelData.category)
+                        onTapped: page.model.toggleInterest(tile.modelData.category)
                     }
                     Pressable {
                         role: Accessible.CheckBox
@@ -82,8 +82,9 @@ Item {
                         checked: tile.chosen
                         name: Theme.tr(tile.modelData.title)
                         radius: 18
-                        onActivated: tile.owner.model.toggleInterest(tile.modelData.category)
+                        onActivated: page.model.toggleInterest(tile.modelData.category)
                     }
+                    // qmllint enable unqualified
                 }
             }
         }

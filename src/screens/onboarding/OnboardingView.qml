@@ -35,14 +35,14 @@ Rectangle {
             Repeater {
                 model: onboarding.pageCount
                 Rectangle {
-                    id: capsule
                     required property int index
-                    // The flow's model. Qt 6.4's qmllint cannot mark a delegate as bound to its
-                    // document.
-                    readonly property OnboardingModel flow: onboarding // qmllint disable unqualified
                     objectName: "capsule_" + index
-                    readonly property bool filled: index <= flow.step
-                    width: (parent.width - (parent as Row).spacing * (capsule.flow.pageCount - 1)) / capsule.flow.pageCount
+                    // A capsule reads the flow's model, which Qt 6.4's qmllint cannot see as its
+                    // document.
+                    // qmllint disable unqualified
+                    readonly property bool filled: index <= onboarding.step
+                    width: (progress.width - progress.spacing * (onboarding.pageCount - 1)) / onboarding.pageCount
+                    // qmllint enable unqualified
                     height: 4
                     radius: 2
                     color: filled ? Theme.accent : Qt.rgba(1, 1, 1, 0.15)

@@ -120,19 +120,16 @@ Item {
                     Repeater {
                         model: detail.slotCount
                         PhotoSlot {
-                            id: photoSlot
                             required property int index
-                            // The screen's model and grid. Qt 6.4's qmllint cannot mark a delegate
-                            // as bound to its document.
-                            // qmllint disable unqualified
-                            readonly property TemplateDetailModel template: detail
-                            readonly property real slotWidth: photoGrid.slotWidth
-                            // qmllint enable unqualified
                             objectName: "photoSlot" + index
-                            width: slotWidth
-                            label: template.slotLabels[index] || ""
-                            image: template.photos[index]
-                            onImageChosen: picture => photoSlot.template.setPhoto(photoSlot.index, picture)
+                            // A slot reads and fills the screen's model, which Qt 6.4's qmllint
+                            // cannot see as its document.
+                            // qmllint disable unqualified
+                            width: photoGrid.slotWidth
+                            label: detail.slotLabels[index] || ""
+                            image: detail.photos[index]
+                            onImageChosen: picture => detail.setPhoto(index, picture)
+                            // qmllint enable unqualified
                         }
                     }
                 }

@@ -136,31 +136,31 @@ T.Popup {
             id: pages
             model: 3
             ViewerPage {
-                id: slot
                 required property int index
-                // Qt 6.4's qmllint cannot mark a delegate as bound to its document.
-                readonly property ViewerView owner: viewer // qmllint disable unqualified
+                // A page reads the viewer, which Qt 6.4's qmllint cannot see as its document.
+                // qmllint disable unqualified
                 // The creation of this slot: the one of current-1, current or current+1 whose
                 // position in the list has this slot's remainder.
                 readonly property int pageIndex: {
-                    const c = slot.owner.index
+                    const c = viewer.index
                     for (let d = -1; d <= 1; ++d) {
                         if ((((c + d) % 3) + 3) % 3 === index)
                             return c + d
                     }
                     return -1
                 }
-                readonly property bool inRange: pageIndex >= 0 && pageIndex < owner.count
-                objectName: "viewerPage" + (pageIndex === owner.index ? "" : pageIndex < owner.index ? "Previous" : "Next")
+                readonly property bool inRange: pageIndex >= 0 && pageIndex < viewer.count
+                objectName: "viewerPage" + (pageIndex === viewer.index ? "" : pageIndex < viewer.index ? "Previous" : "Next")
                 visible: inRange
-                width: parent.width
-                height: parent.height
-                x: (pageIndex - owner.index) * parent.width + owner.slide
-                y: pageIndex === owner.index ? owner.drop : 0
-                creation: inRange && owner.visible && (pageIndex === owner.index || (owner.currentReady && owner.neighboursAllowed))
-                          ? owner.creationAt(pageIndex) : null
+                width: stage.width
+                height: stage.height
+                x: (pageIndex - viewer.index) * stage.width + viewer.slide
+                y: pageIndex === viewer.index ? viewer.drop : 0
+                creation: inRange && viewer.visible && (pageIndex === viewer.index || (viewer.currentReady && viewer.neighboursAllowed))
+                          ? viewer.creationAt(pageIndex) : null
                 fileUrl: creation !== null ? GalleryStore.fileURL(creation) : ""
                 imageSize: creation !== null ? GalleryStore.pictureSize(creation) : Qt.size(0, 0)
+                // qmllint enable unqualified
             }
         }
 
