@@ -135,7 +135,8 @@ Item {
         visible: dialog.presented && parent !== null
         background: null
 
-        contentItem: Item {
+        // Created at once, as its ids require; a template with no style has no default to skip.
+        contentItem: Item { // qmllint disable deferred-property-id
             focus: true
             Keys.onEscapePressed: dialog.backdropTapped()
 
@@ -216,7 +217,8 @@ Item {
                                 text: modelData.title
                                 symbol: modelData.icon
                                 role: modelData.role
-                                onClicked: dialog.choose(modelData)
+                                // Qt 6.4's qmllint cannot mark a delegate as bound to its document.
+                                onClicked: dialog.choose(modelData) // qmllint disable unqualified
                             }
                         }
                     }

@@ -51,7 +51,8 @@ T.Popup {
 
     MediaDevices { id: devices }
 
-    contentItem: Item {
+    // Created at once, as its ids require; a template with no style has no default to skip.
+    contentItem: Item { // qmllint disable deferred-property-id
         // The capture pipeline exists only while there is a camera to feed it: without one the
         // multimedia backend has nothing to open, and creating it anyway is fragile.
         Loader {
@@ -64,6 +65,9 @@ T.Popup {
                 readonly property bool ready: capture.readyForCapture
                 function shoot() { capture.capture() }
 
+                // The session reads and calls the picker, which Qt 6.4's qmllint cannot see as the
+                // component's document.
+                // qmllint disable unqualified
                 CaptureSession {
                     camera: Camera {
                         id: camera
@@ -78,6 +82,7 @@ T.Popup {
                         }
                         onErrorOccurred: (requestId, error, message) => picker.finish()
                     }
+                    // qmllint enable unqualified
                     videoOutput: viewfinder
                 }
                 VideoOutput {
@@ -87,7 +92,9 @@ T.Popup {
                     // A selfie preview reads like a mirror.
                     transform: Scale {
                         origin.x: viewfinder.width / 2
-                        xScale: camera.cameraDevice.position === CameraDevice.FrontFace ? -1 : 1
+                        // QtMultimedia 6.4 exports CameraDevice as a value type, and the linter
+                        // of 6.4 does not look up its enums.
+                        xScale: camera.cameraDevice.position === CameraDevice.FrontFace ? -1 : 1 // qmllint disable unqualified
                     }
                 }
                 AppText {

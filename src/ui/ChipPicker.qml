@@ -39,6 +39,8 @@ Flickable {
             delegate: Rectangle {
                 id: chip
                 required property string modelData
+                // A chip reads and calls the picker, which Qt 6.4's qmllint cannot see as its document.
+                // qmllint disable unqualified
                 readonly property bool selected: modelData === picker.selection
                 objectName: "chip:" + modelData
                 implicitWidth: label.implicitWidth + 28
@@ -70,6 +72,7 @@ Flickable {
                     checked: chip.selected
                     onActivated: picker.select(chip.modelData)
                 }
+                // qmllint enable unqualified
             }
         }
     }

@@ -7,6 +7,7 @@ T.AbstractButton {
     id: button
     property int role: DialogAction.Primary
     property string symbol
+    readonly property color ink: role === DialogAction.Destructive ? Theme.destructive : "white"
 
     implicitWidth: implicitContentWidth + leftPadding + rightPadding
     implicitHeight: implicitContentHeight + topPadding + bottomPadding
@@ -24,26 +25,26 @@ T.AbstractButton {
     opacity: down ? 0.8 : 1
     scale: down ? 0.98 : 1
 
+    // No ids inside, so that the control can defer creating it.
     contentItem: Item {
-        implicitWidth: row.implicitWidth
-        implicitHeight: row.implicitHeight
+        // The row.
+        implicitWidth: children[0].implicitWidth
+        implicitHeight: children[0].implicitHeight
         Row {
-            id: row
             anchors.centerIn: parent
             spacing: 8
-            readonly property color ink: button.role === DialogAction.Destructive ? Theme.destructive : "white"
             Symbol {
                 visible: button.symbol !== ""
                 anchors.verticalCenter: parent.verticalCenter
                 name: button.symbol
                 size: Theme.fontSize("headline")
-                color: row.ink
+                color: button.ink
             }
             AppText {
                 anchors.verticalCenter: parent.verticalCenter
                 text: button.text
                 textStyle: "headline"
-                color: row.ink
+                color: button.ink
                 wrapMode: Text.NoWrap
             }
         }

@@ -58,7 +58,8 @@ T.Popup {
         radius: 12
     }
 
-    contentItem: Beneath {
+    // Created at once, as its ids require; a template with no style has no default to skip.
+    contentItem: Beneath { // qmllint disable deferred-property-id
         covered: Covers.isCovered(sheet)
 
         Item {
@@ -99,7 +100,6 @@ T.Popup {
             anchors.bottom: parent.bottom
             x: 2
             width: parent.width - 2
-            readonly property real side: Math.max(10, cellWidth - 2)
             cellWidth: width / 3 - 0.01
             cellHeight: cellWidth
             clip: true
@@ -112,12 +112,14 @@ T.Popup {
                 id: cell
                 required property url fileUrl
                 required property string fileName
-                width: grid.cellWidth
-                height: grid.cellHeight
+                // The cell's square.
+                readonly property real side: Math.max(10, width - 2)
+                width: (GridView.view as GridView).cellWidth
+                height: (GridView.view as GridView).cellHeight
 
                 Rectangle {
-                    width: grid.side
-                    height: grid.side
+                    width: cell.side
+                    height: cell.side
                     color: Theme.surface
                     clip: true
                     opacity: tap.pressed ? 0.7 : 1
@@ -125,6 +127,9 @@ T.Popup {
                         anchors.fill: parent
                         source: cell.fileUrl
                     }
+                    // A cell hands its picture to the sheet, which Qt 6.4's qmllint cannot see as its
+                    // document.
+                    // qmllint disable unqualified
                     TapHandler {
                         id: tap
                         onTapped: sheet.choose(cell.fileUrl)
@@ -134,6 +139,7 @@ T.Popup {
                         name: cell.fileName
                         onActivated: sheet.choose(cell.fileUrl)
                     }
+                    // qmllint enable unqualified
                 }
             }
         }

@@ -26,11 +26,12 @@ T.AbstractButton {
     opacity: down ? 0.85 : 1
     scale: down ? 0.98 : 1
 
+    // No ids inside, so that the control can defer creating it.
     contentItem: Item {
-        implicitWidth: row.implicitWidth
-        implicitHeight: row.implicitHeight
+        // The row.
+        implicitWidth: children[0].implicitWidth
+        implicitHeight: children[0].implicitHeight
         Row {
-            id: row
             anchors.centerIn: parent
             spacing: 8
             Symbol {

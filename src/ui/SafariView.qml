@@ -49,7 +49,8 @@ T.Popup {
         radius: 14
     }
 
-    contentItem: Item {
+    // Created at once, as its ids require; a template with no style has no default to skip.
+    contentItem: Item { // qmllint disable deferred-property-id
         Accessible.role: Accessible.Dialog
         Accessible.name: view.pageTitle !== "" ? view.pageTitle : qsTr("Web page")
 

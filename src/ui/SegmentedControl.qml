@@ -88,6 +88,9 @@ Rectangle {
                 id: segment
                 required property var modelData
                 required property int index
+                // A segment reads and calls the control, which Qt 6.4's qmllint cannot see as its
+                // document.
+                // qmllint disable unqualified
                 readonly property bool selected: index === control.selectedIndex
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1 // equal shares
@@ -124,6 +127,7 @@ Rectangle {
                     checked: segment.selected
                     onActivated: control.select(segment.modelData)
                 }
+                // qmllint enable unqualified
             }
         }
     }

@@ -77,7 +77,8 @@ T.Popup {
         }
     }
 
-    contentItem: Beneath {
+    // Created at once, as its ids require; a template with no style has no default to skip.
+    contentItem: Beneath { // qmllint disable deferred-property-id
         covered: Covers.isCovered(sheet)
         implicitHeight: rows.implicitHeight
         Keys.onEscapePressed: sheet.close()

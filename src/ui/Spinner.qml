@@ -23,7 +23,10 @@ Item {
     Repeater {
         model: 8
         Rectangle {
+            id: spoke
             required property int index
+            // The spokes read the spinner, which Qt 6.4's qmllint cannot see as their document.
+            // qmllint disable unqualified
             readonly property int step: (Math.floor(spinner.phase) - index + 8) % 8
             width: spinner.side * 0.1
             height: spinner.side * 0.28
@@ -33,10 +36,11 @@ Item {
             color: spinner.color
             opacity: 1 - step * 0.1
             transform: Rotation {
-                origin.x: width / 2
+                origin.x: spoke.width / 2
                 origin.y: spinner.height / 2
-                angle: index * 45
+                angle: spoke.index * 45
             }
+            // qmllint enable unqualified
         }
     }
 }

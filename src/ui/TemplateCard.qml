@@ -104,7 +104,9 @@ Item {
                 required property int index
                 text: modelData.text
                 color: modelData.color
-                maximumWidth: badgeRow.widths[index] !== undefined ? badgeRow.widths[index] : Infinity
+                // The row's share for this badge. Qt 6.4's qmllint cannot mark a delegate as bound
+                // to its document.
+                maximumWidth: badgeRow.widths[index] !== undefined ? badgeRow.widths[index] : Infinity // qmllint disable unqualified
             }
         }
     }

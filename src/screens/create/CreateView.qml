@@ -20,8 +20,9 @@ Item {
     Component {
         id: resultComponent
         ResultView {
-            // Going back clears the result.
-            StackView.onRemoved: create.clearResult()
+            // Going back clears the result. A pushed page reaching this document's model, which
+            // Qt 6.4's qmllint cannot see as bound to its document.
+            StackView.onRemoved: create.clearResult() // qmllint disable unqualified
         }
     }
 
@@ -32,9 +33,12 @@ Item {
         initialItem: rootPage
     }
 
-    Component {
+    // The first page: an item of this document rather than a component, so that its bindings
+    // share the document's ids.
+    Item {
         id: rootPage
         Item {
+            anchors.fill: parent
             id: page
             objectName: "createPage"
 

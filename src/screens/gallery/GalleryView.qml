@@ -61,9 +61,12 @@ Item {
         ]
     }
 
-    Component {
+    // The first page: an item of this document rather than a component, so that its bindings
+    // share the document's ids.
+    Item {
         id: rootPage
         Item {
+            anchors.fill: parent
             objectName: "galleryRoot"
 
             Rectangle {
@@ -126,7 +129,6 @@ Item {
                 // Three equal columns with 4 points between them and around them: each cell is a
                 // third of the width less the left margin, its square 4 points smaller. A hair
                 // under the third, or rounding can leave the grid room for two columns only.
-                readonly property real side: Math.max(10, cellWidth - 4)
                 cellWidth: width / 3 - 0.01
                 cellHeight: cellWidth
                 topMargin: 4
@@ -137,7 +139,7 @@ Item {
                 model: gallery
 
                 header: Item {
-                    width: grid.width
+                    width: GridView.view.width
                     height: title.height + 8
                     AppText {
                         id: title
@@ -157,14 +159,19 @@ Item {
                     required property bool isFavorite
                     required property bool isSelected
                     required property string title
+                    // The cell's square.
+                    readonly property real side: Math.max(10, width - 4)
                     objectName: "cell_" + index
-                    width: grid.cellWidth
-                    height: grid.cellHeight
+                    width: (GridView.view as GridView).cellWidth
+                    height: (GridView.view as GridView).cellHeight
 
+                    // The cell reads the gallery's selection and opens the viewer, neither of which
+                    // Qt 6.4's qmllint can see as the delegate's document.
+                    // qmllint disable unqualified
                     GalleryThumbnail {
                         objectName: "thumbnail"
-                        width: grid.side
-                        height: grid.side
+                        width: cell.side
+                        height: cell.side
                         fileUrl: cell.fileUrl
                         isFavorite: cell.isFavorite
                         opacity: gallery.isSelecting && cell.isSelected ? 0.75 : tap.pressed ? 0.8 : 1
@@ -182,8 +189,8 @@ Item {
                         id: mark
                         objectName: "selectionMark"
                         visible: gallery.isSelecting
-                        x: grid.side - width - 6
-                        y: grid.side - height - 6
+                        x: cell.side - width - 6
+                        y: cell.side - height - 6
                         name: cell.isSelected ? "checkmark.circle.fill" : "circle"
                         size: Theme.fontSize("title3")
                         color: cell.isSelected ? Theme.accent : "white"
@@ -200,8 +207,8 @@ Item {
                         onTapped: cell.activate()
                     }
                     Pressable {
-                        width: grid.side
-                        height: grid.side
+                        width: cell.side
+                        height: cell.side
                         anchors.fill: undefined
                         role: gallery.isSelecting ? Accessible.CheckBox : Accessible.Button
                         name: cell.title !== "" ? cell.title : qsTr("Image")
@@ -211,6 +218,7 @@ Item {
                         selected: gallery.isSelecting && cell.isSelected
                         onActivated: cell.activate()
                     }
+                    // qmllint enable unqualified
                 }
             }
 

@@ -27,8 +27,8 @@ Item {
             required property var modelData
             required property int index
             objectName: "eventPage_" + index
-            width: pages.width
-            height: pages.height
+            width: ListView.view.width
+            height: ListView.view.height
 
             Item {
                 id: banner
@@ -106,6 +106,9 @@ Item {
                     }
                 }
 
+                // A page hands its event to the carousel, which Qt 6.4's qmllint cannot see as its
+                // document.
+                // qmllint disable unqualified
                 TapHandler {
                     id: tap
                     onTapped: carousel.select(page.modelData)
@@ -115,6 +118,7 @@ Item {
                     description: page.modelData.localizedSubtitle
                     onActivated: carousel.select(page.modelData)
                 }
+                // qmllint enable unqualified
             }
         }
     }
@@ -134,7 +138,8 @@ Item {
                 height: 7
                 radius: 3.5
                 color: "white"
-                opacity: index === pages.currentIndex ? 1 : 0.35
+                // A dot reads the carousel, which Qt 6.4's qmllint cannot see as its document.
+                opacity: index === carousel.currentIndex ? 1 : 0.35 // qmllint disable unqualified
             }
         }
     }

@@ -85,9 +85,12 @@ Item {
         initialItem: rootPage
     }
 
-    Component {
+    // The first page: an item of this document rather than a component, so that its bindings
+    // share the document's ids.
+    Item {
         id: rootPage
         Item {
+            anchors.fill: parent
             objectName: "homeRoot"
 
             Rectangle {
@@ -202,7 +205,8 @@ Item {
                                 width: 170
                                 height: 230
                                 template: modelData
-                                onClicked: view.openTemplate(modelData)
+                                // Qt 6.4's qmllint cannot mark a delegate as bound to its document.
+                                onClicked: view.openTemplate(modelData) // qmllint disable unqualified
                             }
                         }
                     }
@@ -211,15 +215,16 @@ Item {
                         objectName: "sections"
                         model: view.sections
                         delegate: Column {
+                            id: section
                             required property var modelData
                             objectName: "section_" + modelData.category
-                            width: content.width
+                            width: parent.width
                             spacing: 12
 
                             AppText {
                                 x: 16
                                 width: parent.width - 32
-                                text: modelData.title
+                                text: section.modelData.title
                                 textStyle: "title3"
                                 weight: Font.Bold
                             }
@@ -230,13 +235,14 @@ Item {
                                 columnSpacing: 12
                                 rowSpacing: 12
                                 Repeater {
-                                    model: modelData.templates
+                                    model: section.modelData.templates
                                     delegate: CardLink {
                                         required property var modelData
-                                        width: (content.width - 32 - 12) / 2
+                                        width: (parent.width - 12) / 2
                                         height: 200
                                         template: modelData
-                                        onClicked: view.openTemplate(modelData)
+                                        // As above: a delegate reaching its document.
+                                        onClicked: view.openTemplate(modelData) // qmllint disable unqualified
                                     }
                                 }
                             }
@@ -277,7 +283,8 @@ Item {
             color: Theme.background
             radius: 12
         }
-        contentItem: Beneath {
+        // Created at once, as its ids require; a template with no style has no default to skip.
+        contentItem: Beneath { // qmllint disable deferred-property-id
             covered: Covers.isCovered(settingsSheet)
             // The settings screen shown.
             readonly property alias item: settingsLoader.item

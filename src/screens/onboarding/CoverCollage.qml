@@ -25,7 +25,8 @@ Item {
                 id: column
                 required property var modelData
                 required property int index
-                readonly property real tileWidth: (row.width - row.spacing * (collage.columns.length - 1)) / collage.columns.length
+                // Qt 6.4's qmllint cannot mark a delegate as bound to its document.
+                readonly property real tileWidth: (row.width - row.spacing * (collage.columns.length - 1)) / collage.columns.length // qmllint disable unqualified
                 width: tileWidth
                 spacing: 10
                 transform: Translate { y: column.index === 1 ? -40 : 20 }
@@ -34,8 +35,9 @@ Item {
                     model: column.modelData
                     AssetPicture {
                         required property string modelData
-                        width: column.tileWidth
-                        height: column.tileWidth / 0.75
+                        // The column is as wide as a tile.
+                        width: parent.width
+                        height: parent.width / 0.75
                         name: modelData
                         radius: 16
                     }

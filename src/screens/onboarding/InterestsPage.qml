@@ -40,9 +40,11 @@ Item {
                 Item {
                     id: tile
                     required property var modelData
-                    readonly property bool chosen: page.model.interests.indexOf(modelData.category) >= 0
+                    // A tile reads and changes the page's model, which Qt 6.4's qmllint cannot see as
+                    // its document.
+                    readonly property bool chosen: page.model.interests.indexOf(modelData.category) >= 0 // qmllint disable unqualified
                     objectName: "interest_" + modelData.category
-                    width: (grid.width - grid.columnSpacing) / 2
+                    width: (parent.width - (parent as Grid).columnSpacing) / 2
                     height: Math.max(96, tileColumn.implicitHeight + 32)
                     opacity: tap.pressed ? 0.8 : 1
 
@@ -69,6 +71,7 @@ Item {
                         }
                     }
 
+                    // qmllint disable unqualified
                     TapHandler {
                         id: tap
                         onTapped: page.model.toggleInterest(tile.modelData.category)
@@ -81,6 +84,7 @@ Item {
                         radius: 18
                         onActivated: page.model.toggleInterest(tile.modelData.category)
                     }
+                    // qmllint enable unqualified
                 }
             }
         }

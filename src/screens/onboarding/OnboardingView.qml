@@ -37,8 +37,12 @@ Rectangle {
                 Rectangle {
                     required property int index
                     objectName: "capsule_" + index
+                    // A capsule reads the flow's model, which Qt 6.4's qmllint cannot see as its
+                    // document.
+                    // qmllint disable unqualified
                     readonly property bool filled: index <= onboarding.step
                     width: (progress.width - progress.spacing * (onboarding.pageCount - 1)) / onboarding.pageCount
+                    // qmllint enable unqualified
                     height: 4
                     radius: 2
                     color: filled ? Theme.accent : Qt.rgba(1, 1, 1, 0.15)

@@ -96,9 +96,12 @@ Item {
                 Repeater {
                     model: root.tabs
                     TabBarButton {
+                        required property var modelData
                         objectName: "tab_" + modelData.name
-                        width: tabBar.width / root.tabs.length
-                        height: tabBar.height
+                        // An equal share of the bar. Qt 6.4's qmllint cannot mark a delegate as
+                        // bound to its document.
+                        width: parent.width / root.tabs.length // qmllint disable unqualified
+                        height: parent.height
                         label: modelData.label
                         symbol: modelData.symbol
                         selected: Router.tab === modelData.tab

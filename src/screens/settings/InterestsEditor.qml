@@ -30,7 +30,8 @@ T.Popup {
         objectName: "interestsModel"
     }
 
-    contentItem: Item {
+    // Created at once, as its ids require; a template with no style has no default to skip.
+    contentItem: Item { // qmllint disable deferred-property-id
         Accessible.role: Accessible.Dialog
         Accessible.name: qsTr("Interests")
 

@@ -122,10 +122,14 @@ Item {
                         PhotoSlot {
                             required property int index
                             objectName: "photoSlot" + index
+                            // A slot reads and fills the screen's model, which Qt 6.4's qmllint
+                            // cannot see as its document.
+                            // qmllint disable unqualified
                             width: photoGrid.slotWidth
                             label: detail.slotLabels[index] || ""
                             image: detail.photos[index]
                             onImageChosen: picture => detail.setPhoto(index, picture)
+                            // qmllint enable unqualified
                         }
                     }
                 }

@@ -26,9 +26,12 @@ Item {
         initialItem: rootPage
     }
 
-    Component {
+    // The first page: an item of this document rather than a component, so that its bindings
+    // share the document's ids.
+    Item {
         id: rootPage
         Item {
+            anchors.fill: parent
             objectName: "toolsRoot"
 
             Rectangle {
@@ -81,9 +84,10 @@ Item {
                         delegate: ToolTile {
                             required property var modelData
                             objectName: "tool_" + modelData.id
-                            width: (grid.width - grid.columnSpacing) / 2
+                            width: (parent.width - (parent as Grid).columnSpacing) / 2
                             tool: modelData
-                            onClicked: view.openTool(modelData)
+                            // Qt 6.4's qmllint cannot mark a delegate as bound to its document.
+                            onClicked: view.openTool(modelData) // qmllint disable unqualified
                         }
                     }
                 }

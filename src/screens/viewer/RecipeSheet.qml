@@ -79,7 +79,8 @@ T.Popup {
         }
     }
 
-    contentItem: Item {
+    // Created at once, as its ids require; a template with no style has no default to skip.
+    contentItem: Item { // qmllint disable deferred-property-id
         Accessible.role: Accessible.Dialog
         Accessible.name: qsTr("How it was made")
 
@@ -124,8 +125,9 @@ T.Popup {
             interactive: contentHeight > height
             model: sheet.rows
             header: AppText {
-                visible: !sheet.hasRecipe
-                width: list.width
+                // Qt 6.4's qmllint cannot mark a header as bound to its document.
+                visible: !sheet.hasRecipe // qmllint disable unqualified
+                width: ListView.view.width
                 height: visible ? implicitHeight + 12 : 0
                 text: qsTr("No details were saved with this picture.")
                 color: Theme.secondary
@@ -134,7 +136,7 @@ T.Popup {
             delegate: Column {
                 required property var modelData
                 objectName: "recipeRow_" + modelData.key
-                width: list.width
+                width: ListView.view.width
                 topPadding: 8
                 bottomPadding: 8
                 spacing: 2

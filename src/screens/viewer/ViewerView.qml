@@ -106,7 +106,8 @@ T.Popup {
         opacity: 1 - Math.min(0.6, Math.abs(viewer.drop) / Math.max(1, viewer.height))
     }
 
-    contentItem: FocusScope {
+    // Created at once, as its ids require; a template with no style has no default to skip.
+    contentItem: FocusScope { // qmllint disable deferred-property-id
         id: stage
         objectName: "viewerStage"
         focus: true
@@ -136,6 +137,8 @@ T.Popup {
             model: 3
             ViewerPage {
                 required property int index
+                // A page reads the viewer, which Qt 6.4's qmllint cannot see as its document.
+                // qmllint disable unqualified
                 // The creation of this slot: the one of current-1, current or current+1 whose
                 // position in the list has this slot's remainder.
                 readonly property int pageIndex: {
@@ -157,6 +160,7 @@ T.Popup {
                           ? viewer.creationAt(pageIndex) : null
                 fileUrl: creation !== null ? GalleryStore.fileURL(creation) : ""
                 imageSize: creation !== null ? GalleryStore.pictureSize(creation) : Qt.size(0, 0)
+                // qmllint enable unqualified
             }
         }
 
