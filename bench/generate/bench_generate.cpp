@@ -264,6 +264,8 @@ static void BM_Generate_Text(benchmark::State &state)
         {"a red bicycle at sunset", "1:1"},
         {"three cats on a sofa, delicate watercolor painting, soft washes, paper texture", "3:4"},
         {"ein Hund neben einem Fahrrad im Wald, anime illustration, crisp line art, vibrant cel shading", "16:9"},
+        // What the server's burst benchmark asks for.
+        {"a quiet lake among pine trees at dusk, view 1", "1:1"},
     };
     const auto &c = cases[state.range(0)];
     state.SetLabel(QStringLiteral("%1 %2").arg(QLatin1String(c.ratio), QString::fromUtf8(c.prompt).left(28)).toStdString());
@@ -272,7 +274,7 @@ static void BM_Generate_Text(benchmark::State &state)
     data.insert(QStringLiteral("aspectRatio"), QLatin1String(c.ratio));
     run(state, data);
 }
-BENCHMARK(BM_Generate_Text)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Generate_Text)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
 // Landmark face swap of two 12-megapixel camera JPEGs (4000x3000 and 3000x4000) with different faces:
 // the whole function, from Base64 to the answer.
