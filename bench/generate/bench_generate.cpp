@@ -4,7 +4,7 @@
 //   (Base64 and header checks, decode, pipeline, JPEG encode, Base64 of the answer);
 // - each treatment on a 1536-pixel photo, the size the app uploads (budget: under one second);
 // - text to image at 1536 pixels (budget: under one second) and landmark face swap of two 12-megapixel
-//   photos (budget: under 1.5 seconds);
+//   photos (budget: under 1.5 seconds), as CPU time of the whole process;
 // - hostile payloads, with the process's peak memory after each;
 // - references: a plain full decode of the 12-megapixel JPEG and a plain 1536-pixel JPEG encode.
 #include "GenerateFunction.h"
@@ -264,6 +264,8 @@ static void BM_Generate_Text(benchmark::State &state)
         {"a red bicycle at sunset", "1:1"},
         {"three cats on a sofa, delicate watercolor painting, soft washes, paper texture", "3:4"},
         {"ein Hund neben einem Fahrrad im Wald, anime illustration, crisp line art, vibrant cel shading", "16:9"},
+        // What the server's burst benchmark asks for.
+        {"a quiet lake among pine trees at dusk, view 1", "1:1"},
     };
     const auto &c = cases[state.range(0)];
     state.SetLabel(QStringLiteral("%1 %2").arg(QLatin1String(c.ratio), QString::fromUtf8(c.prompt).left(28)).toStdString());
@@ -272,7 +274,7 @@ static void BM_Generate_Text(benchmark::State &state)
     data.insert(QStringLiteral("aspectRatio"), QLatin1String(c.ratio));
     run(state, data);
 }
-BENCHMARK(BM_Generate_Text)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Generate_Text)->DenseRange(0, 4)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 // Landmark face swap of two 12-megapixel camera JPEGs (4000x3000 and 3000x4000) with different faces:
 // the whole function, from Base64 to the answer.
@@ -286,7 +288,7 @@ static void BM_Generate_FaceSwapLandmarks12MP(benchmark::State &state)
     }();
     run(state, payload(QStringLiteral("faceSwap"), {target, face}));
 }
-BENCHMARK(BM_Generate_FaceSwapLandmarks12MP)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Generate_FaceSwapLandmarks12MP)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

@@ -8,6 +8,9 @@ namespace generate::ops {
 
 namespace {
 const cv::Scalar kFrameColour(236, 242, 245); // warm off-white, BGR
+// Samples per finest noise cell below which a field is made at full size; cubic enlargement of a
+// field sampled this densely cannot be told from the field itself.
+constexpr float kNoiseSamplesPerCell = 6.f;
 }
 
 cv::Mat toFloat(const cv::Mat &u8)
@@ -66,12 +69,13 @@ cv::Mat valueNoise(cv::Size size, float cell, std::uint64_t seed)
         for (int x = 0; x < gw; ++x)
             row[x] = float(rng.uniform());
     }
-    // Cubic interpolation of the grid, cropped so cell borders do not line up with the picture's.
+    // Cubic interpolation of the grid, cropped so cell borders do not line up with the picture's. The
+    // crop is a view: a copy would cost a second field.
     cv::Mat big;
     cv::resize(grid, big, cv::Size(int(gw * cell), int(gh * cell)), 0, 0, cv::INTER_CUBIC);
     const int ox = std::min(big.cols - size.width, int(cell / 2));
     const int oy = std::min(big.rows - size.height, int(cell / 2));
-    cv::Mat out = big(cv::Rect(std::max(0, ox), std::max(0, oy), size.width, size.height)).clone();
+    cv::Mat out = big(cv::Rect(std::max(0, ox), std::max(0, oy), size.width, size.height));
     cv::min(out, 1.0, out);
     cv::max(out, 0.0, out);
     return out;
@@ -79,6 +83,18 @@ cv::Mat valueNoise(cv::Size size, float cell, std::uint64_t seed)
 
 cv::Mat fractalNoise(cv::Size size, float cell, int octaves, std::uint64_t seed)
 {
+    // A field whose finest octave spans many pixels is made at a fraction of the size and enlarged:
+    // the same noise, without interpolating every octave at full size.
+    const float finest = std::max(1.5f, cell / float(1 << std::max(0, octaves - 1)));
+    const int reduce = int(finest / kNoiseSamplesPerCell);
+    if (reduce >= 2) {
+        const cv::Size small((size.width + reduce - 1) / reduce, (size.height + reduce - 1) / reduce);
+        cv::Mat field = fractalNoise(small, cell / float(reduce), octaves, seed), out;
+        cv::resize(field, out, size, 0, 0, cv::INTER_CUBIC);
+        cv::min(out, 1.0, out);
+        cv::max(out, 0.0, out);
+        return out;
+    }
     cv::Mat sum = cv::Mat::zeros(size, CV_32F);
     float amplitude = 1.f, total = 0.f;
     for (int o = 0; o < octaves; ++o) {
@@ -87,13 +103,36 @@ cv::Mat fractalNoise(cv::Size size, float cell, int octaves, std::uint64_t seed)
         total += amplitude;
         amplitude *= 0.5f;
     }
-    sum /= total;
     // Stretch the middle-heavy sum back over [0, 1].
     double lo, hi;
     cv::minMaxLoc(sum, &lo, &hi);
-    if (hi - lo > 1e-6)
-        sum = (sum - lo) / (hi - lo);
+    if (hi - lo > 1e-6 * total)
+        sum.convertTo(sum, -1, 1.0 / (hi - lo), -lo / (hi - lo));
+    else
+        sum /= total;
     return sum;
+}
+
+NoiseSampler::NoiseSampler(cv::Size size, float cell, int octaves, std::uint64_t seed)
+{
+    const float finest = std::max(1.5f, cell / float(1 << std::max(0, octaves - 1)));
+    const int reduce = std::max(1, int(finest / kNoiseSamplesPerCell));
+    const cv::Size small((size.width + reduce - 1) / reduce, (size.height + reduce - 1) / reduce);
+    m_field = fractalNoise(small, cell / float(reduce), octaves, seed);
+    m_sx = float(small.width) / float(std::max(1, size.width));
+    m_sy = float(small.height) / float(std::max(1, size.height));
+}
+
+float NoiseSampler::at(int x, int y) const
+{
+    // Pixel centres map as in cv::resize; bilinear between the four nearest samples.
+    const float fx = std::clamp((float(x) + 0.5f) * m_sx - 0.5f, 0.f, float(m_field.cols - 1));
+    const float fy = std::clamp((float(y) + 0.5f) * m_sy - 0.5f, 0.f, float(m_field.rows - 1));
+    const int x0 = int(fx), y0 = int(fy);
+    const int x1 = std::min(x0 + 1, m_field.cols - 1), y1 = std::min(y0 + 1, m_field.rows - 1);
+    const float tx = fx - float(x0), ty = fy - float(y0);
+    const float *r0 = m_field.ptr<float>(y0), *r1 = m_field.ptr<float>(y1);
+    return mix(mix(r0[x0], r0[x1], tx), mix(r1[x0], r1[x1], tx), ty);
 }
 
 cv::Mat vignette(cv::Size size, float strength, float roundness)
@@ -145,9 +184,9 @@ cv::Mat directionalStrokes(cv::Size size, const cv::Mat &bin, int bins, int leng
         for (int x = 0; x < coarse.cols; ++x)
             row[x] = float(rng.uniform());
     }
-    cv::Mat noise, streaks;
-    cv::resize(coarse, noise, cv::Size(side, side), 0, 0, cv::INTER_LINEAR);
-    cv::blur(noise, streaks, cv::Size(length, 1));
+    cv::Mat streaks;
+    cv::resize(coarse, streaks, cv::Size(side, side), 0, 0, cv::INTER_LINEAR);
+    cv::blur(streaks, streaks, cv::Size(length, 1));
     cv::normalize(streaks, streaks, 0.0, 1.0, cv::NORM_MINMAX);
 
     cv::Mat out(size, CV_32F, cv::Scalar(0.5));

@@ -27,6 +27,17 @@ cv::Mat compose(const std::vector<cv::Mat> &photos);
 cv::Mat valueNoise(cv::Size size, float cell, std::uint64_t seed);
 // Sum of octaves of value noise, normalised to [0, 1].
 cv::Mat fractalNoise(cv::Size size, float cell, int octaves, std::uint64_t seed);
+// fractalNoise() for a field read at single points only: kept at the reduced size it is made at and
+// read between its samples.
+class NoiseSampler {
+public:
+    NoiseSampler(cv::Size size, float cell, int octaves, std::uint64_t seed);
+    float at(int x, int y) const;
+
+private:
+    cv::Mat m_field;
+    float m_sx = 1.f, m_sy = 1.f;
+};
 // 1 in the middle falling towards 1 - strength in the corners.
 cv::Mat vignette(cv::Size size, float strength, float roundness = 1.0f);
 

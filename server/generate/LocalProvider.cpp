@@ -3,6 +3,7 @@
 #include "GenerateFunction.h"
 #include "Pipelines.h"
 #include "EmojiMotifs.h"
+#include "PictureMemory.h"
 #include "RemoteProvider.h"
 #include "RunControl.h"
 
@@ -95,6 +96,7 @@ QByteArray encodeJpeg(const cv::Mat &image)
 ProviderResult LocalProvider::run(const Job &job)
 {
     using namespace pipelines;
+    usePictureMemory(); // for callers that did not prepare the provider
     const SlotGuard slot;
     checkpoint(Stage::Composing, 0.0);
     std::vector<cv::Mat> photos;
@@ -153,6 +155,7 @@ bool localProviderSelected()
 
 bool prepareLocalProvider(QString *error)
 {
+    usePictureMemory();
     const auto [cldr, font] = scene::MotifLibrary::motifSources();
     for (const char *file : {"annotations/en.xml", "annotations/de.xml", "annotationsDerived/en.xml", "annotationsDerived/de.xml"}) {
         const QString path = cldr + QLatin1Char('/') + QLatin1String(file);

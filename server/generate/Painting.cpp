@@ -275,22 +275,24 @@ cv::Mat paint(const QString &prompt, double aspectRatio)
 
     texture.release();
 
-    // Brushwork: short strokes in the local colour, laid along a slowly turning flow.
-    cv::Mat painted = canvas.clone();
-    cv::Mat flow = fractalNoise(size, float(260 * u), 2, seed ^ 4);
+    // Brushwork: short strokes in the local colour of the picture before them, laid along a slowly
+    // turning flow. Colours are taken from an 8-bit copy: a quarter of a float one, and no stroke
+    // shows the difference.
+    cv::Mat before = toU8(canvas);
+    cv::Mat &painted = canvas;
+    const NoiseSampler flow(size, float(260 * u), 2, seed ^ 4);
     const int strokes = int((city ? 3000 : 9000) * u * u);
     checkpoint(Stage::Painting, 0.7);
     for (int i = 0; i < strokes; ++i) {
         const int x = rng.below(size.width), y = rng.below(size.height);
-        const cv::Vec3f c = canvas.at<cv::Vec3f>(y, x) * float(rng.uniform(0.93, 1.07));
-        const double angle = (flow.at<float>(y, x) - 0.5) * 1.6 + (y > horizon ? 0.0 : 0.1);
+        const cv::Vec3f c = cv::Vec3f(before.at<cv::Vec3b>(y, x)) * (1.f / 255.f) * float(rng.uniform(0.93, 1.07));
+        const double angle = (flow.at(x, y) - 0.5) * 1.6 + (y > horizon ? 0.0 : 0.1);
         const double len = rng.uniform(8, 26) * u;
         const cv::Point a(int(x - std::cos(angle) * len / 2), int(y - std::sin(angle) * len / 2));
         const cv::Point b(int(x + std::cos(angle) * len / 2), int(y + std::sin(angle) * len / 2));
         cv::line(painted, a, b, cv::Scalar(c[0], c[1], c[2]), std::max(2, int(rng.uniform(3, 7) * u)), cv::LINE_AA);
     }
-    canvas.release();
-    flow.release();
+    before.release();
 
     // Small lights and details after the brushwork, so the strokes do not smear them away.
     if ((pal.night || space) && !city) {
@@ -343,7 +345,7 @@ cv::Mat paint(const QString &prompt, double aspectRatio)
     }
 
     cv::Mat out = toU8(painted);
-    painted.release();
+    canvas.release();
     const Treatment t = chooseTreatment(prompt);
     // The strokes already are the brushwork: an oil finish only adds relief, and so does a prompt
     // without style words.

@@ -54,7 +54,8 @@ std::unique_ptr<Provider> providerFromEnvironment(QString *error);
 // LUMORA_PROVIDER names the local provider (or nothing).
 bool localProviderSelected();
 // At start-up with the local provider: checks that the data text to image needs is in place (false with
-// *error naming what is missing) and starts loading it and the face landmark model on workers.
+// *error naming what is missing) and starts loading it and the face landmark model on workers. Makes
+// picture buffers come from PictureMemory.h.
 bool prepareLocalProvider(QString *error);
 
 } // namespace generate

@@ -405,8 +405,9 @@ void paintBackdrop(cv::Mat &canvas, const ScenePlan &p, const Light &l, float ho
 {
     const cv::Size size = canvas.size();
     const double u = std::max(size.width, size.height) / 1024.0;
-    const cv::Mat noise = fractalNoise(size, float(180 * u), 3, seed ^ 11);
-    const cv::Mat fine = fractalNoise(size, float(30 * u), 2, seed ^ 12);
+    // Each noise field lives only while it is needed: several scenes are painted at once.
+    cv::Mat noise = fractalNoise(size, float(180 * u), 3, seed ^ 11);
+    const auto fineNoise = [&] { return fractalNoise(size, float(30 * u), 2, seed ^ 12); };
     const int h = int(horizon);
 
     if (p.ground == Ground::Room) {
@@ -420,7 +421,8 @@ void paintBackdrop(cv::Mat &canvas, const ScenePlan &p, const Light &l, float ho
         cv::line(canvas, {window.x + window.width / 2, window.y}, {window.x + window.width / 2, window.y + window.height},
                  sc(rgb(0xF7F3EC)), std::max(3, int(7 * u)));
         const cv::Vec3f wood = rgb(0xA8733F);
-        verticalGradient(canvas, h, size.height, wood * 0.8f, wood * 1.05f, fine, 0.08f);
+        noise.release();
+        verticalGradient(canvas, h, size.height, wood * 0.8f, wood * 1.05f, fineNoise(), 0.08f);
         for (int y = h; y < size.height; y += std::max(8, int(size.height * 0.05 * (1 + float(y - h) / size.height))))
             cv::line(canvas, {0, y}, {size.width, y}, sc(wood * 0.6f), std::max(1, int(2 * u)), cv::LINE_AA);
         for (int y = 0; y < size.height; ++y) {
@@ -433,6 +435,7 @@ void paintBackdrop(cv::Mat &canvas, const ScenePlan &p, const Light &l, float ho
 
     // Sky.
     verticalGradient(canvas, 0, h + 2, l.skyTop, l.skyHorizon, noise, 0.04f);
+    noise.release();
     const bool night = p.time == TimeOfDay::Night || p.ground == Ground::Space;
     if (p.ground == Ground::Space) {
         const cv::Mat nebula = fractalNoise(size, float(350 * u), 4, seed ^ 5);
@@ -479,6 +482,7 @@ void paintBackdrop(cv::Mat &canvas, const ScenePlan &p, const Light &l, float ho
     }
 
     // Ground.
+    const cv::Mat fine = fineNoise();
     const auto ridge = [&](float base, float amp, float freq) {
         std::vector<float> y(size_t(size.width));
         const float ph1 = float(rng.uniform(0, 6.3)), ph2 = float(rng.uniform(0, 6.3));
@@ -947,18 +951,20 @@ cv::Mat composeScene(const ScenePlan &plan, const QString &prompt, double aspect
     // One pass of short strokes in the local colour over backdrop and motifs alike: painted, not pasted.
     // Drawn in place: a stroke may pick up the colour of one laid before it, as a wet brush would.
     cv::Mat &painted = canvas;
-    const cv::Mat flow = fractalNoise(size, float(220 * u), 2, seed ^ 4);
+    // The flow is only read where strokes start: a small field read between its samples will do.
+    const NoiseSampler flow(size, float(220 * u), 2, seed ^ 4);
     const int strokes = int(6000 * u * u);
     for (int i = 0; i < strokes; ++i) {
         const int x = rng.below(size.width), y = rng.below(size.height);
         const cv::Vec3f c = canvas.at<cv::Vec3f>(y, x) * float(rng.uniform(0.95, 1.05));
-        const double angle = (flow.at<float>(y, x) - 0.5) * 3.0;
+        const double angle = (flow.at(x, y) - 0.5) * 3.0;
         const double len = rng.uniform(5, 16) * u;
         const cv::Point2d d(std::cos(angle) * len / 2, std::sin(angle) * len / 2);
         cv::line(painted, cv::Point(int(x - d.x), int(y - d.y)), cv::Point(int(x + d.x), int(y + d.y)), sc(c),
                  std::max(2, int(rng.uniform(2, 4.5) * u)), cv::LINE_AA);
     }
     cv::Mat out = toU8(painted);
+    canvas.release();
     const Treatment t = chooseTreatment(prompt);
     if (t == Treatment::OilPainting || t == Treatment::Enhance)
         return paintRelief(out);

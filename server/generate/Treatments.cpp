@@ -283,19 +283,29 @@ cv::Mat kuwahara(const cv::Mat &f3, int radius)
 
 } // namespace
 
-// Paint relief along the picture's edges, lit from the upper left, on a canvas weave.
+// Paint relief along the picture's edges, lit from the upper left, on a canvas weave. Works from the
+// 8-bit picture row by row: of full-size fields only the relief and the weave are kept.
 cv::Mat paintRelief(const cv::Mat &src)
 {
     const double u = unit(src);
-    const cv::Mat f = toFloat(src);
-    const cv::Mat lum = luminance(f);
     // The relief is made at a 1024-pixel scale and enlarged: strokes grow with the picture, and the
     // orientation and streak work costs the same for every size.
     const double scale = std::max(1.0, u);
-    const cv::Size work(std::max(1, int(std::lround(lum.cols / scale))), std::max(1, int(std::lround(lum.rows / scale))));
-    const cv::Mat lumSmall = resized(lum, work, cv::INTER_AREA);
+    const cv::Size work(std::max(1, int(std::lround(src.cols / scale))), std::max(1, int(std::lround(src.rows / scale))));
+    cv::Mat lumSmall;
+    {
+        cv::Mat lum(src.size(), CV_32F);
+        for (int y = 0; y < src.rows; ++y) {
+            const auto *c = src.ptr<cv::Vec3b>(y);
+            auto *l = lum.ptr<float>(y);
+            for (int x = 0; x < src.cols; ++x)
+                l[x] = (0.114f * c[x][0] + 0.587f * c[x][1] + 0.299f * c[x][2]) * (1.f / 255.f);
+        }
+        lumSmall = resized(lum, work, cv::INTER_AREA);
+    }
     // Strokes follow the edges: streak direction is across the local gradient.
     const cv::Mat angle = edgeOrientation(lumSmall, 4.0 * u / scale);
+    lumSmall.release();
     const int bins = 8;
     cv::Mat bin(work, CV_8U);
     for (int y = 0; y < work.height; ++y) {
@@ -309,30 +319,39 @@ cv::Mat paintRelief(const cv::Mat &src)
     }
     cv::Mat height = directionalStrokes(work, bin, bins, std::max(7, int(20 * u / scale)), 909);
     cv::GaussianBlur(height, height, cv::Size(), 0.8 * u / scale);
-    height = resized(height, lum.size(), cv::INTER_LINEAR);
+    height = resized(height, src.size(), cv::INTER_LINEAR);
 
-    cv::Mat hx, hy;
-    cv::Sobel(height, hx, CV_32F, 1, 0, 3, 1.0 / scale);
-    cv::Sobel(height, hy, CV_32F, 0, 1, 3, 1.0 / scale);
-    const cv::Mat canvas = valueNoise(lum.size(), 2.0f, 1212);
-    cv::Mat out(f.size(), CV_32FC3);
-    for (int y = 0; y < f.rows; ++y) {
-        const auto *c = f.ptr<cv::Vec3f>(y);
-        const float *gx = hx.ptr<float>(y), *gy = hy.ptr<float>(y), *h = height.ptr<float>(y);
+    const cv::Mat canvas = valueNoise(src.size(), 2.0f, 1212);
+    cv::Mat out(src.size(), CV_8UC3);
+    // The light falls along the sum of the relief's x and y slopes (3x3 Sobel kernels, borders
+    // mirrored without repeating the edge), worked out on the neighbouring rows as they come.
+    const float slope = float(0.16 / scale);
+    const int last = src.cols - 1;
+    for (int y = 0; y < src.rows; ++y) {
+        const auto *c = src.ptr<cv::Vec3b>(y);
+        const float *h = height.ptr<float>(y);
+        const float *up = height.ptr<float>(src.rows > 1 ? (y > 0 ? y - 1 : 1) : 0);
+        const float *down = height.ptr<float>(src.rows > 1 ? (y < src.rows - 1 ? y + 1 : y - 1) : 0);
         const float *weaveNoise = canvas.ptr<float>(y);
-        auto *o = out.ptr<cv::Vec3f>(y);
-        for (int x = 0; x < f.cols; ++x) {
-            const float shade = -(gx[x] + gy[x]) * 0.16f;
+        auto *o = out.ptr<cv::Vec3b>(y);
+        for (int x = 0; x < src.cols; ++x) {
+            const int l = last > 0 ? (x > 0 ? x - 1 : 1) : 0, r = last > 0 ? (x < last ? x + 1 : x - 1) : 0;
+            const float gx = (up[r] - up[l]) + 2.f * (h[r] - h[l]) + (down[r] - down[l]);
+            const float gy = (down[l] - up[l]) + 2.f * (down[x] - up[x]) + (down[r] - up[r]);
+            const float shade = -(gx + gy) * slope;
             const float relief = 0.94f + 0.12f * h[x];
             const float weave = 0.985f + 0.03f * weaveNoise[x];
+            float v[3];
             for (int ch = 0; ch < 3; ++ch)
-                o[x][ch] = clamp01(c[x][ch] * relief * weave + shade);
+                v[ch] = clamp01(float(c[x][ch]) * (1.f / 255.f) * relief * weave + shade);
             // Slightly warm varnish.
-            o[x][0] *= 0.95f;
-            o[x][2] = clamp01(o[x][2] * 1.02f);
+            v[0] *= 0.95f;
+            v[2] = clamp01(v[2] * 1.02f);
+            o[x] = cv::Vec3b(cv::saturate_cast<uchar>(v[0] * 255.f), cv::saturate_cast<uchar>(v[1] * 255.f),
+                             cv::saturate_cast<uchar>(v[2] * 255.f));
         }
     }
-    return toU8(out);
+    return out;
 }
 
 namespace {

@@ -2,12 +2,15 @@
 // and properties of the local pipelines' pictures.
 #include "GenerateTestSupport.h"
 #include "ImageInput.h"
+#include "PictureMemory.h"
 #include "Pipelines.h"
 #include "SceneComposer.h"
 #include "TestMain.h"
 
 #include <opencv2/imgproc.hpp>
 #include <set>
+#include <thread>
+#include <unistd.h>
 
 using namespace gentest;
 using namespace generate;
@@ -15,6 +18,7 @@ using pipelines::Treatment;
 
 Q_DECLARE_METATYPE(Treatment)
 Q_DECLARE_METATYPE(cv::Mat)
+Q_DECLARE_METATYPE(cv::Size)
 
 namespace {
 
@@ -39,6 +43,15 @@ int distinctColours(const cv::Mat &bgr)
             colours.insert((p[0] << 16) | (p[1] << 8) | p[2]);
         }
     return int(colours.size());
+}
+
+double residentMb()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1 << 20) : 0;
 }
 
 } // namespace
@@ -442,6 +455,92 @@ private slots:
         QVERIFY(meanChannelSpread(pipelines::paint(QStringLiteral("a harbour, pencil sketch"), 1.0)) < 8.0);
         QVERIFY(cv::norm(pipelines::paint(QStringLiteral("a fox"), 1.0), pipelines::paint(QStringLiteral("a fox."), 1.0),
                          cv::NORM_L1) > 0);
+    }
+
+    void noiseSamplerReadsTheField_data()
+    {
+        QTest::addColumn<float>("cell");
+        QTest::addColumn<int>("octaves");
+        QTest::newRow("fine cells, made at full size") << 12.f << 2;
+        QTest::newRow("broad cells, made small and enlarged") << 240.f << 3;
+    }
+
+    void noiseSamplerReadsTheField()
+    {
+        // Not square, so that swapped coordinates show.
+        const cv::Size size(900, 500);
+        QFETCH(float, cell);
+        QFETCH(int, octaves);
+        const cv::Mat field = ops::fractalNoise(size, cell, octaves, 77);
+        QCOMPARE(field.size(), size);
+        double lo, hi;
+        cv::minMaxLoc(field, &lo, &hi);
+        QVERIFY2(lo >= 0.0 && hi <= 1.0 && hi - lo > 0.7, qPrintable(QStringLiteral("%1..%2").arg(lo).arg(hi)));
+        QCOMPARE(cv::norm(field, ops::fractalNoise(size, cell, octaves, 77), cv::NORM_INF), 0.0);
+
+        const ops::NoiseSampler sampler(size, cell, octaves, 77);
+        double worst = 0;
+        for (int y = 0; y < size.height; y += 37)
+            for (int x = 0; x < size.width; x += 41)
+                worst = std::max(worst, double(std::abs(sampler.at(x, y) - field.at<float>(y, x))));
+        QVERIFY2(worst < 0.03, qPrintable(QStringLiteral("differs by %1").arg(worst)));
+    }
+
+    void pictureBuffersComeAndGoWithTheirMatrices_data()
+    {
+        QTest::addColumn<cv::Size>("size");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("mapped");
+        QTest::newRow("small, from the heap") << cv::Size(300, 200) << CV_8UC3 << false;
+        QTest::newRow("exactly the mapped size") << cv::Size(2048, 1024) << CV_8UC1 << true;
+        QTest::newRow("float canvas, 1536 pixels") << cv::Size(1536, 1536) << CV_32FC3 << true;
+        QTest::newRow("12-megapixel photo") << cv::Size(4000, 3000) << CV_8UC3 << true;
+    }
+
+    void pictureBuffersComeAndGoWithTheirMatrices()
+    {
+        QFETCH(cv::Size, size);
+        QFETCH(int, type);
+        QFETCH(bool, mapped);
+        usePictureMemory();
+        const double before = residentMb();
+        double during = 0, copyDiffers = -1;
+        cv::Size made;
+        auto work = [&] {
+            cv::Mat a(size, type);
+            cv::randu(a, cv::Scalar::all(0), cv::Scalar::all(255));
+            cv::Mat b = a.clone();
+            copyDiffers = cv::norm(a, b, cv::NORM_INF);
+            // Views and operations that make new matrices of the same size.
+            cv::Mat half;
+            cv::resize(a(cv::Rect(0, 0, size.width / 2, size.height / 2)), half, size, 0, 0, cv::INTER_LINEAR);
+            const cv::Mat sum = half + b;
+            made = sum.size();
+            during = residentMb();
+        };
+        // As in the server: a buffer of the size made and freed first, then the work on a thread of
+        // its own (a heap allocator would keep that thread's arena for the next run).
+        {
+            cv::Mat first(size, type, cv::Scalar::all(1));
+        }
+        std::thread worker(work);
+        worker.join();
+        QCOMPARE(copyDiffers, 0.0);
+        QCOMPARE(made, size);
+        if (mapped) {
+            const double bytes = double(size.area()) * double(CV_ELEM_SIZE(type)) / (1 << 20);
+            QVERIFY2(during > before + 2.5 * bytes, qPrintable(QStringLiteral("%1 MB -> %2 MB").arg(before).arg(during)));
+            // Every buffer is back with the system.
+            QVERIFY2(residentMb() < before + 1.0, qPrintable(QStringLiteral("%1 MB -> %2 MB").arg(before).arg(residentMb())));
+        }
+
+        // A matrix over memory of its own leaves that memory alone.
+        std::vector<float> own(size_t(size.area()), 0.5f);
+        {
+            cv::Mat view(size, CV_32F, own.data());
+            view += 1.f;
+        }
+        QCOMPARE(own.back(), 1.5f);
     }
 
     void compose()
