@@ -290,6 +290,17 @@
     </message>
 </context>
 <context>
+    <name>NetworkError</name>
+    <message>
+        <source>A secure connection to the server couldn&apos;t be made.</source>
+        <translation>Eine sichere Verbindung zum Server konnte nicht hergestellt werden.</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the server. Check your connection and try again.</source>
+        <translation>Der Server ist nicht erreichbar. Prüfe deine Verbindung und versuche es erneut.</translation>
+    </message>
+</context>
+<context>
     <name>Notifications</name>
     <message>
         <source>Open</source>

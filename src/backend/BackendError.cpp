@@ -1,6 +1,7 @@
 #include "BackendError.h"
 
 #include <QCoreApplication>
+#include <QNetworkReply>
 
 const char *DescribedError::what() const noexcept
 {
@@ -50,4 +51,18 @@ QString BackendError::invalidReplyText()
 QString CancelledError::description() const
 {
     return QCoreApplication::translate("BackendError", "The request was cancelled.");
+}
+
+QString NetworkError::description() const
+{
+    switch (QNetworkReply::NetworkError(m_code)) {
+    case QNetworkReply::SslHandshakeFailedError:
+    case QNetworkReply::InsecureRedirectError:
+        return QCoreApplication::translate("NetworkError", "A secure connection to the server couldn't be made.");
+    case QNetworkReply::OperationCanceledError:
+        return QCoreApplication::translate("BackendError", "The request was cancelled.");
+    default:
+        return QCoreApplication::translate("NetworkError",
+                                           "Couldn't reach the server. Check your connection and try again.");
+    }
 }

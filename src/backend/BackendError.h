@@ -41,13 +41,15 @@ private:
 // The request never got an answer from the service: no connection, refused, TLS, and so on.
 class NetworkError : public DescribedError {
 public:
-    NetworkError(int code, QString description) : m_code(code), m_description(std::move(description)) {}
+    NetworkError(int code, QString detail) : m_code(code), m_detail(std::move(detail)) {}
     int code() const { return m_code; } // QNetworkReply::NetworkError
-    QString description() const override { return m_description; }
+    // What the user is told: the network stack's own words ("Connection refused") mean nothing to them.
+    QString description() const override;
+    QString detail() const { return m_detail; } // the network stack's text, for logs
 
 private:
     int m_code;
-    QString m_description;
+    QString m_detail;
 };
 
 // The call was abandoned by the app itself (its backend client went away while waiting).

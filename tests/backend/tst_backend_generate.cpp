@@ -224,7 +224,8 @@ private slots:
         server.kill();
         const Outcome outcome = outcomeOf(client.backend->generate(GenerationRequest::textToImage("a fox", "1:1")));
         QCOMPARE(outcome.errorType, QStringLiteral("NetworkError"));
-        QVERIFY(!outcome.description.isEmpty());
+        // The user reads a sentence, not the network stack's "Connection refused".
+        QCOMPARE(outcome.description, QStringLiteral("Couldn't reach the server. Check your connection and try again."));
     }
 
     void backendGoingAwayCancelsTheCall()

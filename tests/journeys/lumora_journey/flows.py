@@ -118,4 +118,8 @@ def create_while_server_is_down(j, prompt):
     type_prompt(j, prompt)
     j.server.stop()
     j.press(BUTTON, "Create", where=lambda b: b.enabled)
-    return j.find(DIALOG, "Couldn't create image", timeout=60)
+    dialog = j.find(DIALOG, "Couldn't create image", timeout=60)
+    said = dialog.description
+    if said != "Couldn't reach the server. Check your connection and try again.":
+        raise JourneyError(f"the failure dialog tells the user {said!r} instead of that the server is unreachable")
+    return dialog
