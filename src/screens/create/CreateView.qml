@@ -38,8 +38,8 @@ Item {
     Item {
         id: rootPage
         Item {
-            anchors.fill: parent
             id: page
+            anchors.fill: parent
             objectName: "createPage"
 
             Beneath {
