@@ -206,19 +206,23 @@ void PictureNode::sync(QQuickWindow *window, const QList<Piece> &pieces)
         removeChildNode(node);
         delete node;
     }
-    while (m_nodes.size() < pieces.size()) {
-        QSGImageNode *node = window->createImageNode();
-        node->setOwnsTexture(false);
-        node->setFiltering(QSGTexture::Linear);
-        node->setFlag(QSGNode::OwnedByParent, false);
-        appendChildNode(node);
-        m_nodes.append(node);
-    }
     for (int i = 0; i < pieces.size(); ++i) {
-        QSGImageNode *node = m_nodes.at(i);
+        QSGImageNode *node = i < m_nodes.size() ? m_nodes.at(i) : nullptr;
+        const bool added = !node;
+        if (added) {
+            node = window->createImageNode();
+            node->setOwnsTexture(false);
+            node->setFiltering(QSGTexture::Linear);
+            node->setFlag(QSGNode::OwnedByParent, false);
+        }
         node->setTexture(pieces.at(i).texture);
         node->setRect(pieces.at(i).rect);
         node->setSourceRect(pieces.at(i).source);
+        if (added) {
+            // Added complete: the software renderer looks at a node as soon as it joins the tree.
+            appendChildNode(node);
+            m_nodes.append(node);
+        }
     }
 }
 
