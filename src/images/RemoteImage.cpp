@@ -1,6 +1,7 @@
 #include "RemoteImage.h"
 
 #include "ImageLoader.h"
+#include "PictureNodes.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -13,9 +14,9 @@ int g_inFlight = 0;
 }
 
 RemoteImage::RemoteImage(QQuickItem *parent)
-    : QQuickPaintedItem(parent)
+    : QQuickItem(parent)
 {
-    setAntialiasing(true);
+    setFlag(ItemHasContents);
 }
 
 RemoteImage::~RemoteImage()
@@ -48,13 +49,13 @@ void RemoteImage::setRadius(qreal radius)
 
 void RemoteImage::componentComplete()
 {
-    QQuickPaintedItem::componentComplete();
+    QQuickItem::componentComplete();
     scheduleLoad();
 }
 
 void RemoteImage::itemChange(ItemChange change, const ItemChangeData &value)
 {
-    QQuickPaintedItem::itemChange(change, value);
+    QQuickItem::itemChange(change, value);
     if (change != ItemSceneChange)
         return;
     if (!value.window) {
@@ -67,7 +68,9 @@ void RemoteImage::itemChange(ItemChange change, const ItemChangeData &value)
 
 void RemoteImage::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
 {
-    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size())
+        update();
     // A picture decoded for a smaller area is decoded again when the area outgrows it.
     const QSize fill = fillSize();
     if (!m_image.isNull() && !m_watcher && m_loadedUrl == m_url && !m_requestedFill.isEmpty()
@@ -143,7 +146,24 @@ void RemoteImage::cancelLoad(bool notify)
         emit loadingChanged();
 }
 
-void RemoteImage::paint(QPainter *painter)
+QSGNode *RemoteImage::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
+{
+    auto *node = static_cast<ui::PictureNode *>(old);
+    if (!node)
+        node = new ui::PictureNode;
+    const QRectF box = boundingRect();
+    QList<ui::PictureLayer> layers;
+    if (!m_image.isNull() && !box.isEmpty()) {
+        const QImage image = m_image;
+        ui::SharedTexture texture = ui::sharedTexture(window(), QStringLiteral("image:") + QString::number(image.cacheKey()),
+                                                      [image] { return image; });
+        layers.append({texture, ui::cropToFill(image.size(), box.size()), box, box});
+    }
+    node->update(window(), box, m_radius, layers, [this](QPainter *painter) { paint(painter); });
+    return node;
+}
+
+void RemoteImage::paint(QPainter *painter) const
 {
     if (m_image.isNull())
         return;

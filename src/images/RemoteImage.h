@@ -1,13 +1,16 @@
 #pragma once
 // Shows one remote picture through the shared ImageLoader: transparent until loaded, then scaled
 // to fill its area (centred, cropped), clipped to `radius`. The previous picture stays while a new
-// URL loads; a load is cancelled when the item leaves the scene or is destroyed.
+// URL loads; a load is cancelled when the item leaves the scene or is destroyed. Drawn as one texture
+// per picture, shared by the items of a window that show the same decoded picture.
 #include <QFutureWatcher>
 #include <QImage>
-#include <QQuickPaintedItem>
+#include <QQuickItem>
 #include <QUrl>
 
-class RemoteImage : public QQuickPaintedItem {
+class QPainter;
+
+class RemoteImage : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QUrl url READ url WRITE setUrl NOTIFY urlChanged)
@@ -33,7 +36,8 @@ public:
     // Loads in flight across all items; the screenshot tour waits for this to reach zero.
     static int loadsInFlight();
 
-    void paint(QPainter *painter) override;
+    // Paints the item as it is shown, in item coordinates.
+    void paint(QPainter *painter) const;
 
 signals:
     void urlChanged();
@@ -45,6 +49,7 @@ protected:
     void componentComplete() override;
     void itemChange(ItemChange change, const ItemChangeData &value) override;
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+    QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *) override;
 
 private:
     void scheduleLoad();

@@ -1,11 +1,14 @@
 #pragma once
-// A rounded rectangle filled with a linear gradient between any two points, painted in C++ so that
-// diagonal gradients and rounded clipping look the same on every scene-graph backend.
+// A rounded rectangle filled with a linear gradient between any two points, built from plain image
+// nodes so that diagonal gradients and rounded corners look the same on every scene-graph backend:
+// a small gradient texture, shared by the rectangles of the same colours and shape, stretched over it.
 #include <QPointF>
-#include <QQuickPaintedItem>
+#include <QQuickItem>
 #include <QVariantList>
 
-class GradientRect : public QQuickPaintedItem {
+class QPainter;
+
+class GradientRect : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     // Colours (or hexadecimal texts) spread evenly along the gradient; a single colour fills flat.
@@ -27,7 +30,12 @@ public:
     QPointF end() const { return m_end; }
     void setEnd(QPointF end);
 
-    void paint(QPainter *painter) override;
+    // Paints the rectangle as it is shown, in item coordinates.
+    void paint(QPainter *painter) const;
+
+protected:
+    QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *) override;
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
 
 signals:
     void colorsChanged();

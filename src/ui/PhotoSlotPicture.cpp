@@ -3,6 +3,10 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
+#include <QQuickWindow>
+#include <QtMath>
+
+#include "PictureNodes.h"
 
 namespace {
 constexpr qreal kBorderWidth = 1.5;
@@ -10,9 +14,9 @@ constexpr qreal kDash = 6; // points drawn, then points left out
 }
 
 PhotoSlotPicture::PhotoSlotPicture(QQuickItem *parent)
-    : QQuickPaintedItem(parent)
+    : QQuickItem(parent)
 {
-    setAntialiasing(true);
+    setFlag(ItemHasContents);
 }
 
 void PhotoSlotPicture::setImage(const QVariant &image)
@@ -61,7 +65,64 @@ void PhotoSlotPicture::setBorderOpacity(qreal opacity)
     emit appearanceChanged();
 }
 
-void PhotoSlotPicture::paint(QPainter *painter)
+void PhotoSlotPicture::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size())
+        update();
+}
+
+QSGNode *PhotoSlotPicture::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
+{
+    auto *node = static_cast<ui::PictureNode *>(old);
+    if (!node)
+        node = new ui::PictureNode;
+    QQuickWindow *win = window();
+    const QRectF box = boundingRect();
+    QList<ui::PictureLayer> layers;
+    qreal radius = m_radius;
+    if (win && !box.isEmpty() && m_borderOpacity > 0) {
+        // The dashed border runs along the straight edges too: the whole look painted once, shared
+        // by the tiles that look alike.
+        const qreal dpr = win->effectiveDevicePixelRatio();
+        const QSize pixels(qCeil(box.width() * dpr), qCeil(box.height() * dpr));
+        const QString key = QStringLiteral("slot:%1x%2:%3:%4:%5:%6:%7:%8")
+                                .arg(box.width())
+                                .arg(box.height())
+                                .arg(dpr)
+                                .arg(m_radius)
+                                .arg(QString::number(m_fillColor.rgba64(), 16))
+                                .arg(m_borderOpacity)
+                                .arg(m_image.isNull() ? 0 : m_image.cacheKey())
+                                .arg(int(m_fillMode));
+        ui::SharedTexture texture = ui::sharedTexture(win, key, [&] {
+            QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(dpr);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            paint(&painter);
+            return image;
+        });
+        layers.append({texture, QRectF(QPointF(), QSizeF(pixels)), QRectF(box.topLeft(), QSizeF(pixels) / dpr), box});
+        radius = 0; // already in the texture
+    } else if (win && !box.isEmpty()) {
+        if (m_fillColor.alpha() > 0)
+            layers.append({ui::colorTexture(win, m_fillColor), QRectF(1, 1, 2, 2), box, box});
+        if (!m_image.isNull()) {
+            const QImage image = m_image;
+            ui::SharedTexture texture = ui::sharedTexture(win, QStringLiteral("image:") + QString::number(image.cacheKey()),
+                                                          [image] { return image; });
+            if (m_fillMode == Fill)
+                layers.append({texture, ui::cropToFill(image.size(), box.size()), box, box});
+            else
+                layers.append({texture, QRectF(QPointF(), QSizeF(image.size())), ui::fitInside(image.size(), box), box});
+        }
+    }
+    node->update(win, box, radius, layers, [this](QPainter *painter) { paint(painter); });
+    return node;
+}
+
+void PhotoSlotPicture::paint(QPainter *painter) const
 {
     const QRectF box = boundingRect();
     if (box.isEmpty())

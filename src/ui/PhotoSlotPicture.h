@@ -1,13 +1,16 @@
 #pragma once
 // A picture in a rounded rectangle, drawn in C++ because mask effects do not work on every
 // scene-graph backend: the tile of a photo slot (square, cropped, with its dashed border while
-// empty) and the full-width picture of the result screen (fitted).
+// empty) and the full-width picture of the result screen (fitted). The picture is one texture shared
+// by the items of a window that show it; an empty tile with its border is painted once per look.
 #include <QColor>
 #include <QImage>
-#include <QQuickPaintedItem>
+#include <QQuickItem>
 #include <QVariant>
 
-class PhotoSlotPicture : public QQuickPaintedItem {
+class QPainter;
+
+class PhotoSlotPicture : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     // A QImage, or nothing (null/undefined) for an empty tile.
@@ -41,7 +44,12 @@ public:
     qreal borderOpacity() const { return m_borderOpacity; }
     void setBorderOpacity(qreal opacity);
 
-    void paint(QPainter *painter) override;
+    // Paints the item as it is shown, in item coordinates.
+    void paint(QPainter *painter) const;
+
+protected:
+    QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *) override;
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
 
 signals:
     void imageChanged();

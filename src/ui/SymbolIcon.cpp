@@ -8,12 +8,17 @@
 #include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QQuickWindow>
+#include <QSGImageNode>
+#include <QtMath>
+
+#include "PictureNodes.h"
 
 SymbolIcon::SymbolIcon(QQuickItem *parent)
-    : QQuickPaintedItem(parent)
+    : QQuickItem(parent)
 {
     ui::installFonts();
-    setAntialiasing(true);
+    setFlag(ItemHasContents);
     updateImplicitSize();
 }
 
@@ -65,7 +70,78 @@ void SymbolIcon::updateImplicitSize()
     setImplicitSize(side, side);
 }
 
-void SymbolIcon::paint(QPainter *painter)
+void SymbolIcon::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size())
+        update();
+}
+
+namespace {
+// Holds the shared texture its image node shows.
+class SymbolNode : public QSGNode {
+public:
+    ~SymbolNode() override
+    {
+        removeAllChildNodes();
+        delete image;
+    }
+    QSGImageNode *image = nullptr;
+    ui::SharedTexture texture;
+};
+}
+
+QSGNode *SymbolIcon::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
+{
+    auto *node = static_cast<SymbolNode *>(old);
+    const QRectF box = boundingRect();
+    const QString text = glyph();
+    QQuickWindow *win = window();
+    if (box.isEmpty() || text.isEmpty() || !win) {
+        delete node;
+        return nullptr;
+    }
+    // The texture is the item's own box at the window's pixel density, as painting the item would
+    // give; symbols of the same glyph, size, box and colours share it.
+    const qreal dpr = win->effectiveDevicePixelRatio();
+    const QSize pixels(qCeil(box.width() * dpr), qCeil(box.height() * dpr));
+    QString key = QStringLiteral("symbol:%1:%2:%3x%4:%5:%6")
+                      .arg(text)
+                      .arg(m_size)
+                      .arg(box.width())
+                      .arg(box.height())
+                      .arg(dpr)
+                      .arg(QString::number(m_color.rgba64(), 16));
+    for (const QColor &c : ui::colorsFrom(m_gradient))
+        key += QLatin1Char(':') + QString::number(c.rgba64(), 16);
+    ui::SharedTexture texture = ui::sharedTexture(win, key, [&] {
+        QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(dpr);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        paint(&painter);
+        return image;
+    });
+    if (!texture) {
+        delete node;
+        return nullptr;
+    }
+    if (!node) {
+        node = new SymbolNode;
+        node->image = win->createImageNode();
+        node->image->setOwnsTexture(false);
+        node->image->setFiltering(QSGTexture::Linear);
+        node->image->setFlag(QSGNode::OwnedByParent, false);
+        node->appendChildNode(node->image);
+    }
+    node->image->setTexture(texture.get());
+    node->image->setRect(QRectF(box.topLeft(), QSizeF(pixels) / dpr));
+    node->image->setSourceRect(QRectF(QPointF(), QSizeF(pixels)));
+    node->texture = texture; // the old one goes once the node shows the new one
+    return node;
+}
+
+void SymbolIcon::paint(QPainter *painter) const
 {
     QFont font(QString::fromLatin1(ui::iconFamily));
     font.setPixelSize(qMax(1, qRound(glyphPixelSize(m_size))));

@@ -1,11 +1,14 @@
 #pragma once
 // A symbol drawn from the icon font, in one colour or filled with a gradient. Painted in C++ so that
-// gradient fills work on every scene-graph backend (the software one has no shader effects).
+// gradient fills work on every scene-graph backend (the software one has no shader effects), once
+// per glyph, size and colours: the symbols that look alike in a window share one texture.
 #include <QColor>
-#include <QQuickPaintedItem>
+#include <QQuickItem>
 #include <QVariantList>
 
-class SymbolIcon : public QQuickPaintedItem {
+class QPainter;
+
+class SymbolIcon : public QQuickItem {
     Q_OBJECT
     QML_NAMED_ELEMENT(Symbol)
     // The symbol name, e.g. "sparkles"; unknown names draw the fallback glyph.
@@ -34,7 +37,12 @@ public:
     // Glyph pixel size for a given text point size.
     static qreal glyphPixelSize(qreal pointSize) { return pointSize * 1.15; }
 
-    void paint(QPainter *painter) override;
+    // Paints the symbol as it is shown, in item coordinates.
+    void paint(QPainter *painter) const;
+
+protected:
+    QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *) override;
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
 
 signals:
     void nameChanged();

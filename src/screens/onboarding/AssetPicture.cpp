@@ -6,9 +6,11 @@
 #include <QPainterPath>
 #include <QQuickWindow>
 
-AssetPicture::AssetPicture(QQuickItem *parent) : QQuickPaintedItem(parent)
+#include "PictureNodes.h"
+
+AssetPicture::AssetPicture(QQuickItem *parent) : QQuickItem(parent)
 {
-    setAntialiasing(true);
+    setFlag(ItemHasContents);
 }
 
 void AssetPicture::setName(const QString &name)
@@ -92,9 +94,40 @@ QImage AssetPicture::filled(const QString &name, QSize size)
 
 void AssetPicture::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
 {
-    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
-    if (newGeometry.size() != oldGeometry.size())
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size()) {
         m_filled.clear();
+        update();
+    }
+}
+
+QSGNode *AssetPicture::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
+{
+    auto *node = static_cast<ui::PictureNode *>(old);
+    if (!node)
+        node = new ui::PictureNode;
+    const QRectF bounds = boundingRect();
+    const qreal dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+    QList<ui::PictureLayer> layers;
+    const auto layer = [&](const QString &name, const QRectF &rect, const QRectF &clip) {
+        const QSize pixels = (rect.size() * dpr).toSize();
+        const QString key = QStringLiteral("asset:%1@%2x%3").arg(name).arg(pixels.width()).arg(pixels.height());
+        ui::SharedTexture texture = ui::sharedTexture(window(), key, [&] { return filled(name, pixels); });
+        if (texture)
+            layers.append({texture, QRectF(QPointF(), QSizeF(pixels)), rect, clip});
+    };
+    if (!bounds.isEmpty()) {
+        layer(m_name, bounds, bounds);
+        const qreal revealed = std::clamp(m_overlayFraction, 0.0, 1.0) * bounds.width();
+        if (!m_overlayNames.isEmpty() && revealed > 0) {
+            const qreal share = bounds.height() / m_overlayNames.size();
+            for (int i = 0; i < m_overlayNames.size(); ++i)
+                layer(m_overlayNames.at(i), QRectF(0, i * share, bounds.width(), share),
+                      QRectF(0, 0, revealed, bounds.height()));
+        }
+    }
+    node->update(window(), bounds, m_radius, layers, [this](QPainter *painter) { paint(painter); });
+    return node;
 }
 
 void AssetPicture::paint(QPainter *painter)

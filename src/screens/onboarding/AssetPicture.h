@@ -3,12 +3,15 @@
 // (centred, cropped) and clipped to rounded corners, drawn in C++ so that the rounding works on
 // every scene-graph backend. Optionally a second layer of pictures (stacked top to bottom, each
 // filling an equal share) covers the item from its leading edge up to `overlayFraction` of its
-// width: the before/after comparison.
+// width: the before/after comparison. Each picture is one texture at its shown size, shared by the
+// items of a window that show it at that size.
 #include <QImage>
-#include <QQuickPaintedItem>
+#include <QQuickItem>
 #include <QStringList>
 
-class AssetPicture : public QQuickPaintedItem {
+class QPainter;
+
+class AssetPicture : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
@@ -34,7 +37,8 @@ public:
     // The picture for an asset name; null when there is none. Decoded once per process.
     static QImage asset(const QString &name);
 
-    void paint(QPainter *painter) override;
+    // Paints the item as it is shown, in item coordinates.
+    void paint(QPainter *painter);
 
 signals:
     void nameChanged();
@@ -44,6 +48,7 @@ signals:
 
 protected:
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+    QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *) override;
 
 private:
     // The asset scaled to fill `size` device pixels, kept until the size changes.
