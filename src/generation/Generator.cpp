@@ -506,8 +506,6 @@ QString Generator::analyticsErrorText(const std::exception_ptr &error)
         if (e.kind() == BackendError::Kind::Maintenance)
             return QStringLiteral("maintenance");
         return QStringLiteral("message(\"") + e.text() + QStringLiteral("\")");
-    } catch (const NetworkError &e) {
-        return e.detail(); // the operator wants the network stack's reason, not the user's sentence
     } catch (const DescribedError &e) {
         return e.description();
     } catch (const std::exception &e) {
