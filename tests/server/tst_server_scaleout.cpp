@@ -92,12 +92,14 @@ class ServerScaleOutTest : public QObject {
     {
         return post(port(on), "/identitytoolkit.googleapis.com/v1/accounts:signUp?key=k", R"({"returnSecureToken":true})").json;
     }
-    Reply generate(int on, const QByteArray &idToken, const QString &prompt)
+    Reply generate(int on, const QByteArray &idToken, const QString &prompt, const QString &requestId = {})
     {
-        const QJsonObject data{{"deviceId", QUuid::createUuid().toString(QUuid::WithoutBraces)},
-                               {"mode", "text"},
-                               {"images", QJsonArray()},
-                               {"prompt", prompt}};
+        QJsonObject data{{"deviceId", QUuid::createUuid().toString(QUuid::WithoutBraces)},
+                         {"mode", "text"},
+                         {"images", QJsonArray()},
+                         {"prompt", prompt}};
+        if (!requestId.isEmpty())
+            data.insert("requestId", requestId);
         return post(port(on), "/lumora-local/europe-west1/generate",
                     QJsonDocument(QJsonObject{{"data", data}}).toJson(QJsonDocument::Compact), idToken);
     }
@@ -179,7 +181,16 @@ private slots:
         std::vector<Reply> replies(kCalls);
         std::vector<std::thread> threads;
         for (int i = 0; i < kCalls; ++i)
-            threads.emplace_back([&, i] { replies[size_t(i)] = generate(i, token, QStringLiteral("a lighthouse, call %1").arg(i)); });
+            threads.emplace_back([&, i] {
+                // A call whose connection drops without an answer is sent again under its request id, as the
+                // app does: the server runs and charges a request id once, so the count stays exact.
+                const QString prompt = QStringLiteral("a lighthouse, call %1").arg(i);
+                const QString requestId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+                Reply reply = generate(i, token, prompt, requestId);
+                if (reply.status == 0)
+                    reply = generate(i, token, prompt, requestId);
+                replies[size_t(i)] = reply;
+            });
         for (auto &t : threads)
             t.join();
         int ok = 0, exhausted = 0;
