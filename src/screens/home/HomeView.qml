@@ -53,6 +53,21 @@ Item {
         Router.pendingTemplateID = ""
     }
 
+    // The category rows below the first screen get their cards once the first frame is up, so
+    // that the first frame costs only what it shows. A window that draws nothing yet (hidden, or
+    // its first frame slow) gets them a moment later all the same.
+    property bool firstFrameShown: false
+    readonly property int sectionsOnFirstScreen: 2
+    Connections {
+        target: view.firstFrameShown ? null : view.Window.window
+        function onFrameSwapped() { view.firstFrameShown = true }
+    }
+    Timer {
+        interval: 500
+        running: !view.firstFrameShown
+        onTriggered: view.firstFrameShown = true
+    }
+
     Component.onCompleted: openPendingTemplate()
     Connections {
         target: Router
@@ -217,6 +232,7 @@ Item {
                         delegate: Column {
                             id: section
                             required property var modelData
+                            required property int index
                             objectName: "section_" + modelData.category
                             width: parent.width
                             spacing: 12
@@ -235,7 +251,11 @@ Item {
                                 columnSpacing: 12
                                 rowSpacing: 12
                                 Repeater {
-                                    model: section.modelData.templates
+                                    // Qt 6.4's qmllint cannot see a delegate as bound to its document.
+                                    // qmllint disable unqualified
+                                    model: section.index < view.sectionsOnFirstScreen || view.firstFrameShown
+                                           ? section.modelData.templates : []
+                                    // qmllint enable unqualified
                                     delegate: CardLink {
                                         required property var modelData
                                         width: (parent.width - 12) / 2

@@ -290,6 +290,17 @@ TestCase {
         compare(child(tools, "toolsGrid").children.length, 1) // the repeater alone
     }
 
+    // Rows below the first screen are filled after the first frame; every row ends up with all its cards.
+    function test_everyCategoryRowGetsItsCards() {
+        const root = makeRoot(true)
+        const home = page(root, "homePage")
+        verify(home.sections.length > home.sectionsOnFirstScreen)
+        for (const section of home.sections) {
+            const grid = child(home, "section_" + section.category).children[1]
+            tryCompare(grid.children, "length", section.templates.length + 1, 2000, section.category) // and the repeater
+        }
+    }
+
     function test_toolTileOpensItsTemplate() {
         const root = makeRoot(true)
         tapNamed(root, "tab_tools")
