@@ -58,17 +58,17 @@ Item {
     // its first frame slow) gets them a moment later all the same.
     property bool firstFrameShown: false
     readonly property int sectionsOnFirstScreen: 2
-    Connections {
-        target: view.firstFrameShown ? null : view.Window.window
-        function onFrameSwapped() { view.firstFrameShown = true }
-    }
-    Timer {
-        interval: 500
-        running: !view.firstFrameShown
-        onTriggered: view.firstFrameShown = true
+    FrameWait {
+        id: firstFrame
+        window: view.Window.window
+        patience: 500
+        onShown: view.firstFrameShown = true
     }
 
-    Component.onCompleted: openPendingTemplate()
+    Component.onCompleted: {
+        firstFrame.start()
+        openPendingTemplate()
+    }
     Connections {
         target: Router
         function onPendingTemplateIDChanged() { view.openPendingTemplate() }

@@ -24,10 +24,7 @@ T.Popup {
     onCurrentReadyChanged: {
         if (!currentReady || neighboursAllowed)
             return
-        if (firstFrame.window)
-            firstFrame.armed = true
-        else
-            neighboursAllowed = true
+        firstFrame.start()
     }
     readonly property url sourceUrl: current !== null ? GalleryStore.sourceURL(current) : ""
     property bool comparing: false
@@ -89,15 +86,10 @@ T.Popup {
     closePolicy: T.Popup.CloseOnEscape
     onClosed: { slide = 0; drop = 0; comparing = false }
 
-    Connections {
+    FrameWait {
         id: firstFrame
-        readonly property var window: viewer.parent ? viewer.parent.Window.window : null
-        property bool armed: false
-        target: armed ? window : null
-        function onFrameSwapped() {
-            armed = false
-            viewer.neighboursAllowed = true
-        }
+        window: viewer.parent ? viewer.parent.Window.window : null
+        onShown: viewer.neighboursAllowed = true
     }
     onIndexChanged: comparing = false
 
