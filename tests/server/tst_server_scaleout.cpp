@@ -103,6 +103,13 @@ class ServerScaleOutTest : public QObject {
         return post(port(on), "/lumora-local/europe-west1/generate",
                     QJsonDocument(QJsonObject{{"data", data}}).toJson(QJsonDocument::Compact), idToken);
     }
+    void acknowledge(int on, const QByteArray &idToken, const QString &requestId)
+    {
+        const QJsonObject data{{"deviceId", QUuid::createUuid().toString(QUuid::WithoutBraces)},
+                               {"requestIds", QJsonArray{requestId}}};
+        post(port(on), "/lumora-local/europe-west1/acknowledgeResults",
+             QJsonDocument(QJsonObject{{"data", data}}).toJson(QJsonDocument::Compact), idToken);
+    }
     HttpReply patchDocument(int on, const QString &path, const QString &value)
     {
         const QJsonObject doc{{"fields", QJsonObject{{"v", QJsonObject{{"stringValue", value}}}}}};
@@ -189,6 +196,10 @@ private slots:
                 Reply reply = generate(i, token, prompt, requestId);
                 if (reply.status == 0)
                     reply = generate(i, token, prompt, requestId);
+                // The app acknowledges a picture once it is filed; unacknowledged ones are kept for pick-up
+                // and, past a limit, refuse new runs, which would blur the quota count here.
+                if (reply.status == 200)
+                    acknowledge(i, token, requestId);
                 replies[size_t(i)] = reply;
             });
         for (auto &t : threads)
