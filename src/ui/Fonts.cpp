@@ -1,12 +1,34 @@
 #include "Fonts.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QResource>
 
 namespace ui {
+
+namespace {
+const QString kIconFontPath = QStringLiteral(":/fonts/MaterialIcons-Regular.ttf");
+
+// A resource stored uncompressed, without a copy; any other read into memory.
+QByteArray resourceBytes(const QString &path)
+{
+    const QResource resource(path);
+    if (resource.compressionAlgorithm() == QResource::NoCompression && resource.data())
+        return QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()),
+                                       static_cast<qsizetype>(resource.size()));
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+}
+
+QRawFont iconFont(int pixelSize)
+{
+    static const QByteArray data = resourceBytes(kIconFontPath);
+    return QRawFont(data, pixelSize, QFont::PreferNoHinting);
+}
 
 void installFonts()
 {
@@ -16,13 +38,12 @@ void installFonts()
     installed = true;
     const QDir dir(QStringLiteral(":/fonts"));
     for (const QString &name : dir.entryList({QStringLiteral("*.ttf"), QStringLiteral("*.otf")}, QDir::Files)) {
+        const QString path = dir.filePath(name);
+        if (path == kIconFontPath)
+            continue; // drawn from its bytes, never looked up by family
         // The fonts are stored uncompressed in the executable: handing the font database the
         // resource's own bytes spares a copy of each font on the heap at every start.
-        const QResource resource(dir.filePath(name));
-        const int id = resource.compressionAlgorithm() == QResource::NoCompression && resource.data()
-            ? QFontDatabase::addApplicationFontFromData(QByteArray::fromRawData(
-                  reinterpret_cast<const char *>(resource.data()), static_cast<qsizetype>(resource.size())))
-            : QFontDatabase::addApplicationFont(dir.filePath(name));
+        const int id = QFontDatabase::addApplicationFontFromData(resourceBytes(path));
         if (id < 0)
             qWarning("Lumora: could not load the bundled font %s", qPrintable(name));
     }

@@ -4,8 +4,7 @@
 #include "GradientColors.h"
 #include "SymbolMap.h"
 
-#include <QFont>
-#include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QQuickWindow>
@@ -143,13 +142,23 @@ QSGNode *SymbolIcon::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
 
 void SymbolIcon::paint(QPainter *painter) const
 {
-    QFont font(QString::fromLatin1(ui::iconFamily));
-    font.setPixelSize(qMax(1, qRound(glyphPixelSize(m_size))));
-    font.setHintingPreference(QFont::PreferNoHinting);
-    painter->setFont(font);
+    const QRawFont font = ui::iconFont(qMax(1, qRound(glyphPixelSize(m_size))));
+    const QList<quint32> glyphs = font.glyphIndexesForString(glyph());
+    if (glyphs.isEmpty())
+        return;
+    QList<QPointF> positions;
+    qreal width = 0;
+    for (const QPointF &advance : font.advancesForGlyphIndexes(glyphs)) {
+        positions.append(QPointF(width, 0));
+        width += advance.x();
+    }
+    QGlyphRun run;
+    run.setRawFont(font);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setRenderHint(QPainter::TextAntialiasing);
-
     const QRectF box = boundingRect();
     const QList<QColor> stops = ui::colorsFrom(m_gradient);
     if (stops.size() >= 2) {
@@ -163,5 +172,8 @@ void SymbolIcon::paint(QPainter *painter) const
     } else {
         painter->setPen(m_color);
     }
-    painter->drawText(box, Qt::AlignCenter, glyph());
+    // Centred as a line of text is: its advance across, its ascent and descent down.
+    const QPointF baseline(box.center().x() - width / 2,
+                           box.center().y() - (font.ascent() + font.descent()) / 2 + font.ascent());
+    painter->drawGlyphRun(baseline, run);
 }
