@@ -129,7 +129,8 @@ std::vector<uint16_t> fixedWeights(const Taps &taps, int k)
     return out;
 }
 
-// One summed row (8 fractional bits too many) resampled across, each pixel stored where it goes upright.
+// One summed row, brought to 8 fractional bits by dropSixBits, resampled across, each pixel stored where
+// it goes upright.
 template<int C, int K>
 void resampleAcross(const Taps &taps, const uint16_t *weights, const uint32_t *sums, int width, unsigned char *dst,
                     ptrdiff_t dx)
@@ -140,7 +141,7 @@ void resampleAcross(const Taps &taps, const uint16_t *weights, const uint32_t *s
         uint32_t sum[C] = {};
         for (int k = 0; k < K; ++k)
             for (int c = 0; c < C; ++c)
-                sum[c] += uint32_t(w[k]) * ((src[k * C + c] + (1u << 5)) >> 6);
+                sum[c] += uint32_t(w[k]) * src[k * C + c];
         for (int c = 0; c < C; ++c)
             dst[c] = uint8_t((sum[c] + (1u << 21)) >> 22);
     }
@@ -162,7 +163,7 @@ void resampleAcross(const Taps &taps, const uint16_t *weights, int k, const uint
         for (int c = 0; c < C; ++c) {
             uint32_t sum = 0;
             for (int t = 0; t < k; ++t)
-                sum += uint32_t(w[t]) * ((src[t * C + c] + (1u << 5)) >> 6);
+                sum += uint32_t(w[t]) * src[t * C + c];
             dst[c] = uint8_t((sum + (1u << 21)) >> 22);
         }
     }
@@ -178,6 +179,14 @@ void addRow(uint32_t *__restrict sum, const unsigned char *__restrict row, size_
         for (size_t i = 0; i < n; ++i)
             sum[i] += w * row[i];
     }
+}
+
+// A finished row's sums rounded to 8 fractional bits, once per value rather than once per tap that
+// reads it, so that the weighted sums across stay within 32 bits.
+void dropSixBits(uint32_t *sum, size_t n)
+{
+    for (size_t i = 0; i < n; ++i)
+        sum[i] = (sum[i] + (1u << 5)) >> 6;
 }
 
 struct ErrorManager {
@@ -306,6 +315,7 @@ bool run(Job &job, const unsigned char *data, size_t size, int maxSide)
             uint32_t *sum = job.sums[y & 1].data();
             addRow(sum, job.row.data(), job.row.size(), job.down.weights[job.down.offset[y] + tap], tap == 0);
             if (tap + 1 == job.down.count[y]) {
+                dropSixBits(sum, job.sums[y & 1].size());
                 unsigned char *dst = job.upright.get() + (base + ptrdiff_t(y) * dy) * channels;
                 if (channels == 3)
                     resampleAcross<3>(job.across, job.acrossWeights.data(), k, sum, tw, dst, dx);
