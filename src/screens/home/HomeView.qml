@@ -53,11 +53,19 @@ Item {
         Router.pendingTemplateID = ""
     }
 
-    // The category rows below the first screen get their cards once the first frame is up, so
-    // that the first frame costs only what it shows. A window that draws nothing yet (hidden, or
-    // its first frame slow) gets them a moment later all the same.
+    // Only the first line of cards of the first category row is built before the first frame; the
+    // other cards follow once it is up, so that the first frame costs only what it shows. A window
+    // that draws nothing yet (hidden, or its first frame slow) gets them a moment later all the same.
     property bool firstFrameShown: false
-    readonly property int sectionsOnFirstScreen: 2
+    readonly property int sectionsOnFirstScreen: 1
+
+    // A category row's card; the row hands it its template.
+    component SectionCard: CardLink {
+        required property var modelData
+        width: (parent.width - 12) / 2
+        height: 200
+        template: modelData
+    }
     FrameWait {
         id: firstFrame
         window: view.Window.window
@@ -250,19 +258,24 @@ Item {
                                 columns: 2
                                 columnSpacing: 12
                                 rowSpacing: 12
+                                // The first line of cards of the first row, then everything else once the
+                                // first frame is up: the first frame builds only what the screen shows.
                                 Repeater {
                                     // Qt 6.4's qmllint cannot see a delegate as bound to its document.
                                     // qmllint disable unqualified
                                     model: section.index < view.sectionsOnFirstScreen || view.firstFrameShown
-                                           ? section.modelData.templates : []
+                                           ? section.modelData.templates.slice(0, 2) : []
                                     // qmllint enable unqualified
-                                    delegate: CardLink {
-                                        required property var modelData
-                                        width: (parent.width - 12) / 2
-                                        height: 200
-                                        template: modelData
-                                        // As above: a delegate reaching its document.
-                                        onClicked: view.openTemplate(modelData) // qmllint disable unqualified
+                                    delegate: SectionCard {
+                                        id: firstLineCard
+                                        onClicked: view.openTemplate(firstLineCard.modelData) // qmllint disable unqualified
+                                    }
+                                }
+                                Repeater {
+                                    model: view.firstFrameShown ? section.modelData.templates.slice(2) : [] // qmllint disable unqualified
+                                    delegate: SectionCard {
+                                        id: laterCard
+                                        onClicked: view.openTemplate(laterCard.modelData) // qmllint disable unqualified
                                     }
                                 }
                             }

@@ -290,14 +290,18 @@ TestCase {
         compare(child(tools, "toolsGrid").children.length, 1) // the repeater alone
     }
 
-    // Rows below the first screen are filled after the first frame; every row ends up with all its cards.
+    // Cards below the first screen are built after the first frame; every row ends up with all its
+    // cards, in the catalog's order.
     function test_everyCategoryRowGetsItsCards() {
         const root = makeRoot(true)
         const home = page(root, "homePage")
         verify(home.sections.length > home.sectionsOnFirstScreen)
         for (const section of home.sections) {
             const grid = child(home, "section_" + section.category).children[1]
-            tryCompare(grid.children, "length", section.templates.length + 1, 2000, section.category) // and the repeater
+            const cards = () => Array.from(grid.children).filter(item => item.template !== undefined)
+            tryVerify(() => cards().length === section.templates.length, 2000, section.category)
+            compare(cards().map(card => card.template.id), section.templates.map(t => t.id))
+            verify(section.templates.length <= 2 || cards()[2].y > cards()[0].y) // two to a line
         }
     }
 
