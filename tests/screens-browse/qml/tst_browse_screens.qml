@@ -301,7 +301,8 @@ TestCase {
             const cards = () => Array.from(grid.children).filter(item => item.template !== undefined)
             tryVerify(() => cards().length === section.templates.length, 2000, section.category)
             compare(cards().map(card => card.template.id), section.templates.map(t => t.id))
-            verify(section.templates.length <= 2 || cards()[2].y > cards()[0].y) // two to a line
+            if (section.templates.length > 2) // two to a line, once the grid has laid them out
+                tryVerify(() => cards()[2].y > cards()[0].y && cards()[1].x > cards()[0].x, 2000, section.category)
         }
     }
 
