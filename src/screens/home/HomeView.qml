@@ -58,14 +58,23 @@ Item {
     // that draws nothing yet (hidden, or its first frame slow) gets them a moment later all the same.
     property bool firstFrameShown: false
     readonly property int sectionsOnFirstScreen: 1
+    readonly property int cardsPerLine: 2
 
-    // A category row's card; the row hands it its template.
-    component SectionCard: CardLink {
-        required property var modelData
-        width: (parent.width - 12) / 2
-        height: 200
-        template: modelData
+    // A category row's card, for both parts of its grid. Qt 6.4's qmllint cannot see a delegate as
+    // bound to its document.
+    // qmllint disable unqualified
+    Component {
+        id: sectionCard
+        CardLink {
+            id: card
+            required property var modelData
+            width: (parent.width - 12 * (view.cardsPerLine - 1)) / view.cardsPerLine
+            height: 200
+            template: modelData
+            onClicked: view.openTemplate(card.modelData)
+        }
     }
+    // qmllint enable unqualified
     FrameWait {
         id: firstFrame
         window: view.Window.window
@@ -255,7 +264,7 @@ Item {
                             Grid {
                                 x: 16
                                 width: parent.width - 32
-                                columns: 2
+                                columns: view.cardsPerLine // qmllint disable unqualified
                                 columnSpacing: 12
                                 rowSpacing: 12
                                 // The first line of cards of the first row, then everything else once the
@@ -264,19 +273,15 @@ Item {
                                     // Qt 6.4's qmllint cannot see a delegate as bound to its document.
                                     // qmllint disable unqualified
                                     model: section.index < view.sectionsOnFirstScreen || view.firstFrameShown
-                                           ? section.modelData.templates.slice(0, 2) : []
+                                           ? section.modelData.templates.slice(0, view.cardsPerLine) : []
                                     // qmllint enable unqualified
-                                    delegate: SectionCard {
-                                        id: firstLineCard
-                                        onClicked: view.openTemplate(firstLineCard.modelData) // qmllint disable unqualified
-                                    }
+                                    delegate: sectionCard // qmllint disable unqualified
                                 }
                                 Repeater {
-                                    model: view.firstFrameShown ? section.modelData.templates.slice(2) : [] // qmllint disable unqualified
-                                    delegate: SectionCard {
-                                        id: laterCard
-                                        onClicked: view.openTemplate(laterCard.modelData) // qmllint disable unqualified
-                                    }
+                                    // qmllint disable unqualified
+                                    model: view.firstFrameShown ? section.modelData.templates.slice(view.cardsPerLine) : []
+                                    // qmllint enable unqualified
+                                    delegate: sectionCard // qmllint disable unqualified
                                 }
                             }
                         }
