@@ -6,6 +6,7 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QResource>
+#include <QThreadStorage>
 
 namespace ui {
 
@@ -27,7 +28,21 @@ QByteArray resourceBytes(const QString &path)
 QRawFont iconFont(int pixelSize)
 {
     static const QByteArray data = resourceBytes(kIconFontPath);
-    return QRawFont(data, pixelSize, QFont::PreferNoHinting);
+    // Opening the font parses it and has fontconfig read its character map, about half a
+    // millisecond, once for every symbol texture of the first frame. Each thread opens it once
+    // and hands out copies at the asked size, which share its face. Qt keeps FreeType faces per
+    // thread, so the opened font is per thread too. Thread storage is cleared newest first when a
+    // thread ends: made after a first face exists, this storage goes before Qt's own FreeType data.
+    static QThreadStorage<QRawFont> *const opened = [] {
+        QRawFont(data, 1, QFont::PreferNoHinting);
+        return new QThreadStorage<QRawFont>; // never deleted: threads may end after main() returns
+    }();
+    if (!opened->hasLocalData())
+        opened->setLocalData(QRawFont(data, 64, QFont::PreferNoHinting));
+    QRawFont font = opened->localData();
+    if (font.isValid())
+        font.setPixelSize(pixelSize);
+    return font;
 }
 
 void installFonts()

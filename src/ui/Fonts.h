@@ -12,6 +12,7 @@ inline constexpr const char *textFamily = "Inter";
 
 // The bundled icon font at a pixel size. Symbols are drawn with this file itself rather than by family
 // name: the system may hold another build of the same family (a compressed web font costs several
-// milliseconds to open on the first frame). A new object per call, owned by the calling thread.
+// milliseconds to open on the first frame). Each call gives a copy owned by the calling thread; the
+// threads open the file once each.
 QRawFont iconFont(int pixelSize);
 }

@@ -1,0 +1,66 @@
+// The bundled typefaces: every text weight the app uses resolves to the text family at that weight,
+// and the icon font serves every size from one opened face per thread.
+#include "Fonts.h"
+#include "TestMain.h"
+
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QRawFont>
+#include <QTest>
+#include <QThread>
+
+class FontsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Text asks for these weights and gets them in the text family, from the bundled files or the
+    // system's own copy of them.
+    void everyTextWeightResolves_data()
+    {
+        QTest::addColumn<int>("weight");
+        for (int weight : {QFont::Normal, QFont::Medium, QFont::DemiBold, QFont::Bold, QFont::ExtraBold})
+            QTest::newRow(qPrintable(QString::number(weight))) << weight;
+    }
+    void everyTextWeightResolves()
+    {
+        QFETCH(int, weight);
+        ui::installFonts();
+        QFont font(QString::fromLatin1(ui::textFamily));
+        font.setPixelSize(17);
+        font.setWeight(QFont::Weight(weight));
+        const QFontInfo info(font);
+        QCOMPARE(info.family(), QString::fromLatin1(ui::textFamily));
+        QCOMPARE(int(info.weight()), weight);
+        QVERIFY(!info.italic());
+    }
+
+    // The icon font at two sizes scales one face; a thread that used it ends cleanly (its copy goes
+    // before Qt's own per-thread font data), and the next thread opens its own.
+    void iconFontAtEverySize()
+    {
+        const QString home = QStringLiteral("\ue88a");
+        qreal workerAdvance = 0;
+        QThread *worker = QThread::create([&] {
+            const QRawFont font = ui::iconFont(12);
+            const QList<quint32> glyphs = font.glyphIndexesForString(home);
+            if (font.isValid() && glyphs.size() == 1 && glyphs.first() != 0)
+                workerAdvance = font.advancesForGlyphIndexes(glyphs).first().x();
+        });
+        worker->start();
+        QVERIFY(worker->wait(5000));
+        delete worker;
+        QVERIFY(workerAdvance > 0);
+
+        const QRawFont large = ui::iconFont(48);
+        QVERIFY(large.isValid());
+        QCOMPARE(large.pixelSize(), 48.0);
+        const QList<quint32> glyphs = large.glyphIndexesForString(home);
+        QCOMPARE(glyphs.size(), 1);
+        QVERIFY(glyphs.first() != 0);
+        QCOMPARE(large.advancesForGlyphIndexes(glyphs).first().x(), workerAdvance * 4);
+        QCOMPARE(ui::iconFont(12).advancesForGlyphIndexes(glyphs).first().x(), workerAdvance);
+    }
+};
+
+LUMORA_TEST_MAIN(FontsTest)
+#include "tst_fonts.moc"
