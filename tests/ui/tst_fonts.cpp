@@ -3,7 +3,6 @@
 #include "Fonts.h"
 #include "TestMain.h"
 
-#include <QFontDatabase>
 #include <QFontInfo>
 #include <QRawFont>
 #include <QTest>
