@@ -33,14 +33,16 @@ QRawFont iconFont(int pixelSize)
     // and hands out copies at the asked size, which share its face. Qt keeps FreeType faces per
     // thread, so the opened font is per thread too. Thread storage is cleared newest first when a
     // thread ends: made after a first face exists, this storage goes before Qt's own FreeType data.
-    static QThreadStorage<QRawFont> *const opened = [] {
-        QRawFont(data, 1, QFont::PreferNoHinting);
+    const auto open = [pixelSize] { return QRawFont(data, pixelSize, QFont::PreferNoHinting); };
+    QRawFont first;
+    static QThreadStorage<QRawFont> *const opened = [&] {
+        first = open();
         return new QThreadStorage<QRawFont>; // never deleted: threads may end after main() returns
     }();
     if (!opened->hasLocalData())
-        opened->setLocalData(QRawFont(data, 64, QFont::PreferNoHinting));
+        opened->setLocalData(first.isValid() ? first : open());
     QRawFont font = opened->localData();
-    if (font.isValid())
+    if (font.isValid() && font.pixelSize() != pixelSize)
         font.setPixelSize(pixelSize);
     return font;
 }
