@@ -311,6 +311,22 @@ std::unique_ptr<MotifLibrary> MotifLibrary::load(const QString &cldrDir, const Q
             if (keyword.size() >= 3 && !keyword.contains(QLatin1Char(' ')) && normalised(e.nameDe).startsWith(keyword))
                 d.colourStems.emplace_back(keyword, colour);
     }
+    // Common colour words no circle names. German endings are added when matching ("goldene", "silberner").
+    struct ExtraColour {
+        const char *words;
+        const char *name;
+        float b, g, r;
+    };
+    static const ExtraColour extras[] = {
+        {"pink rosa", "pink", 0.80f, 0.55f, 1.00f},         {"gold golden", "gold", 0.15f, 0.72f, 0.95f},
+        {"silver silbern silber", "silver", 0.78f, 0.76f, 0.75f}, {"turquoise türkis", "turquoise", 0.78f, 0.84f, 0.25f},
+        {"violet violett lila lilac", "violet", 0.88f, 0.38f, 0.62f}, {"magenta", "magenta", 0.65f, 0.10f, 0.90f},
+        {"beige", "beige", 0.74f, 0.86f, 0.94f},            {"cyan", "cyan", 0.92f, 0.85f, 0.10f},
+        {"navy", "navy", 0.45f, 0.16f, 0.06f},              {"grau", "grey", 0.55f, 0.55f, 0.55f},
+    };
+    for (const ExtraColour &extra : extras)
+        for (const QString &word : QString::fromUtf8(extra.words).split(QLatin1Char(' ')))
+            d.colourStems.emplace_back(word, NamedColour{QLatin1String(extra.name), cv::Vec3f(extra.b, extra.g, extra.r)});
     // Colour words are adjectives, never subjects.
     for (const auto &[stem, colour] : d.colourStems)
         d.phrases.remove(stem);

@@ -135,6 +135,25 @@ const QHash<QString, const SceneWord *> &sceneWordIndex()
     return index;
 }
 
+// A backdrop word as written, inflected ("Meeres", "stürmischen") or leading a compound that names no
+// motif by its whole self ("Gewitterwolken").
+const SceneWord *sceneWordFor(const QString &w, const MotifLibrary &library)
+{
+    const auto &scenes = sceneWordIndex();
+    if (const auto it = scenes.find(w); it != scenes.end())
+        return *it;
+    for (const QLatin1String ending : {QLatin1String("es"), QLatin1String("en"), QLatin1String("em"), QLatin1String("er"),
+                                       QLatin1String("e"), QLatin1String("s"), QLatin1String("n")})
+        if (w.size() >= ending.size() + 4 && w.endsWith(ending))
+            if (const auto it = scenes.find(w.chopped(ending.size())); it != scenes.end())
+                return *it;
+    if (w.size() >= 7 && !library.findExact(w))
+        for (qsizetype n = w.size() - 3; n >= 4; --n)
+            if (const auto it = scenes.find(w.left(n)); it != scenes.end())
+                return *it;
+    return nullptr;
+}
+
 struct RelationWords {
     const char *phrase; // space separated, matched word by word
     Relation relation;
@@ -199,7 +218,6 @@ ScenePlan readPrompt(const QString &prompt, const MotifLibrary &library)
     ScenePlan plan;
     const std::vector<Token> tokens = tokenize(prompt);
     const auto &ignored = ignoredWords();
-    const auto &scenes = sceneWordIndex();
 
     std::optional<NamedColour> colour;
     std::optional<int> count;
@@ -266,8 +284,8 @@ ScenePlan readPrompt(const QString &prompt, const MotifLibrary &library)
             }
         }
         if (!found) {
-            if (const auto s = scenes.find(w); s != scenes.end()) {
-                (*s)->apply(plan);
+            if (const SceneWord *scene = sceneWordFor(w, library)) {
+                scene->apply(plan);
                 if (!plan.sceneWords.contains(w))
                     plan.sceneWords.append(w);
                 endOfWord(i);
@@ -284,8 +302,9 @@ ScenePlan readPrompt(const QString &prompt, const MotifLibrary &library)
                 continue;
             }
             found = library.find(w);
-            // "-ing" words name an action ("sleeping", "leaning"); only an emoji's own name counts for them.
-            if (found && w.endsWith(QLatin1String("ing")) && !found->motif.byName)
+            // "-ing" words name an action ("sleeping", "leaning"); only an emoji's own name counts for them,
+            // and only as the whole word: "wearing" is no ring.
+            if (found && w.endsWith(QLatin1String("ing")) && (!found->motif.byName || found->matchedForm != w))
                 found.reset();
         }
         if (found) {
@@ -303,6 +322,8 @@ ScenePlan readPrompt(const QString &prompt, const MotifLibrary &library)
                 plan.subjects.push_back(s);
             } else if (same != plan.subjects.end() && colour && !same->colour) {
                 same->colour = colour;
+            } else if (same == plan.subjects.end() && !plan.dropped.contains(tokens[i].word)) {
+                plan.dropped.append(tokens[i].word);
             }
             colour.reset();
             count.reset();
@@ -330,12 +351,15 @@ QJsonObject describe(const ScenePlan &plan)
     static const char *times[] = {"day", "sunrise", "sunset", "night"};
     static const char *weathers[] = {"clear", "cloudy", "rain", "storm", "snowfall"};
     static const char *grounds[] = {"meadow", "sea", "beach", "forest", "snow", "city", "room", "space", "desert"};
-    return QJsonObject{{QStringLiteral("subjects"), subjects},
+    QJsonObject out{{QStringLiteral("subjects"), subjects},
                        {QStringLiteral("backdrop"),
                         QStringLiteral("%1, %2, %3")
                             .arg(QLatin1String(times[int(plan.time)]), QLatin1String(weathers[int(plan.weather)]),
                                  QLatin1String(grounds[int(plan.ground)]))},
                        {QStringLiteral("sceneWords"), QJsonArray::fromStringList(plan.sceneWords)}};
+    if (!plan.dropped.isEmpty())
+        out.insert(QStringLiteral("dropped"), QJsonArray::fromStringList(plan.dropped));
+    return out;
 }
 
 // ---- painting ----------------------------------------------------------------------------------------

@@ -30,6 +30,7 @@ struct ScenePlan {
     Weather weather = Weather::Clear;
     Ground ground = Ground::Meadow;
     QStringList sceneWords;            // the words that chose the backdrop
+    QStringList dropped;               // subjects named beyond kMaxSubjects, not drawn
 };
 
 constexpr int kMaxSubjects = 4;
@@ -38,8 +39,8 @@ constexpr int kMaxCopies = 6;
 // What the prompt asks to be shown. Never throws for any text.
 ScenePlan readPrompt(const QString &prompt, const MotifLibrary &library);
 
-// The plan as the generations log keeps it: subjects (word, motif, emoji, count, colour, relation)
-// and the backdrop.
+// The plan as the generations log keeps it: subjects (word, motif, emoji, count, colour, relation),
+// the backdrop, and the subjects left out.
 QJsonObject describe(const ScenePlan &plan);
 
 // The painted scene, long side 1536, width/height = aspectRatio; finished with the treatment the

@@ -252,6 +252,18 @@ private slots:
         QTest::newRow("colour") << "a red bicycle at sunset" << QStringList{"bicycle:red"} << "sunset";
         QTest::newRow("keyword, not a lesser name") << "a blue car" << QStringList{"automobile:blue"} << "";
         QTest::newRow("relation") << "a dog under a tree at night" << QStringList{"dog", "evergreen tree"} << "night";
+        QTest::newRow("a word inside another is not a subject") << "a cat wearing a scarf" << QStringList{"cat", "scarf"} << "";
+        QTest::newRow("pink") << "a pink cat" << QStringList{"cat:pink"} << "";
+        QTest::newRow("rosa") << "eine rosa Katze" << QStringList{"cat:pink"} << "";
+        QTest::newRow("golden") << "a golden dog" << QStringList{"dog:gold"} << "";
+        QTest::newRow("goldene") << "eine goldene Katze" << QStringList{"cat:gold"} << "";
+        QTest::newRow("turquoise") << "a turquoise horse" << QStringList{"horse:turquoise"} << "";
+        QTest::newRow("Meer") << "ein Segelboot auf dem Meer" << QStringList{"sailboat"} << "sea";
+        QTest::newRow("Sturm") << "ein Haus im Sturm" << QStringList{"house"} << "storm";
+        QTest::newRow("Gewitter") << "ein Baum im Gewitter" << QStringList{"evergreen tree"} << "storm";
+        QTest::newRow("Meeres") << "ein Segelboot des Meeres" << QStringList{"sailboat"} << "sea";
+        QTest::newRow("stürmisches") << "ein stürmisches Meer" << none << "storm, sea";
+        QTest::newRow("Gewitterwolken") << "ein Haus unter Gewitterwolken" << QStringList{"house"} << "storm";
         QTest::newRow("style sentence is no subject")
             << "a fox in a forest, anime illustration, crisp line art, vibrant cel shading" << QStringList{"fox"} << "forest";
         QTest::newRow("German plural with umlaut") << "zwei Äpfel auf einem Tisch" << QStringList{"red apple×2"} << "";
@@ -292,6 +304,16 @@ private slots:
         if (!backdrop.isEmpty())
             QVERIFY2(depicted.value(QStringLiteral("backdrop")).toString().contains(backdrop),
                      qPrintable(depicted.value(QStringLiteral("backdrop")).toString()));
+    }
+
+    void subjectsBeyondTheFourthAreNoted()
+    {
+        // Only four are drawn; the log says which were left out, so nobody wonders where the owl went.
+        const auto &library = scene::MotifLibrary::instance();
+        const QJsonObject depicted = scene::describe(scene::readPrompt(QStringLiteral("a dog, a cat, a horse, a cow, a pig and an owl, a dog"), library));
+        QCOMPARE(depicted.value(QStringLiteral("subjects")).toArray().size(), 4);
+        QCOMPARE(depicted.value(QStringLiteral("dropped")).toArray(), (QJsonArray{QStringLiteral("pig"), QStringLiteral("owl")}));
+        QVERIFY(!scene::describe(scene::readPrompt(QStringLiteral("a dog and a cat"), library)).contains(QStringLiteral("dropped")));
     }
 
     void motifsAreDrawnFromTheFont()
