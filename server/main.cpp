@@ -6,6 +6,7 @@
 #include "http/Push.h"
 #include "http/Server.h"
 #include "generate/Provider.h"
+#include "generate/SceneComposer.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -259,6 +260,10 @@ int serve(const Args &args)
             std::fprintf(stderr, "lumora-server: %s\n", qPrintable(problem));
             return 1;
         }
+    } else if (QString problem; generate::engineProviderSelected() && !generate::providerFromEnvironment(&problem)) {
+        // A misconfigured provider is said at once, not on the first picture.
+        std::fprintf(stderr, "lumora-server: %s\n", qPrintable(problem));
+        return 1;
     }
     auto storePtr = openStore(args);
     store::Store &store = *storePtr;
@@ -427,6 +432,12 @@ QString depictedSummary(const QString &json)
     QString out = parts.join(QStringLiteral("; "));
     if (const QString b = o.value(QStringLiteral("backdrop")).toString(); !b.isEmpty() && !parts.isEmpty())
         out += QStringLiteral(" | ") + b;
+    if (const QJsonArray dropped = o.value(QStringLiteral("dropped")).toArray(); !dropped.isEmpty()) {
+        QStringList words;
+        for (const QJsonValue &w : dropped)
+            words.append(w.toString());
+        out += QStringLiteral(" | not drawn (more than %1 subjects): %2").arg(generate::scene::kMaxSubjects).arg(words.join(QStringLiteral(", ")));
+    }
     if (const QString f = o.value(QStringLiteral("fallback")).toString(); !f.isEmpty())
         out += (out.isEmpty() ? QString() : QStringLiteral(" | ")) + QStringLiteral("painting: ") + f;
     return out;

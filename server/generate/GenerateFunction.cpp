@@ -223,15 +223,24 @@ CallableResult handleGenerate(Environment &env, const QString &uid, const QJsonV
 {
     // The provider is chosen after validation so that a bad request gets its own answer.
     struct DeferredProvider final : Provider {
+        std::unique_ptr<Provider> chosen;
+        QString error;
+        Provider *get()
+        {
+            if (!chosen && error.isEmpty() && !(chosen = providerFromEnvironment(&error)))
+                qWarning("generate: %s", qPrintable(error));
+            return chosen.get();
+        }
         ProviderResult run(const Job &job) override
         {
-            QString error;
-            auto provider = providerFromEnvironment(&error);
-            if (!provider) {
-                qWarning("generate: %s", qPrintable(error));
-                return ProviderError{StatusCode::Internal, QStringLiteral("INTERNAL")};
-            }
-            return provider->run(job);
+            if (Provider *provider = get())
+                return provider->run(job);
+            return ProviderError{StatusCode::Internal, QStringLiteral("INTERNAL")};
+        }
+        Capabilities capabilities() const override
+        {
+            Provider *provider = const_cast<DeferredProvider *>(this)->get();
+            return provider ? provider->capabilities() : Capabilities{};
         }
     } provider;
     return handleGenerateWith(env, uid, data, provider);
@@ -301,7 +310,7 @@ CallableResult handleGenerateWith(Environment &env, const QString &uid, const QJ
             job.fromTemplate = true;
             job.aspectRatio = parseAspectRatio(recipe->aspectRatio) ? recipe->aspectRatio : QString();
             needed = recipe->inputCount;
-            job.kind = recipe->upscale ? JobKind::Upscale : needed == 0 ? JobKind::Text : JobKind::Restyle;
+            job.kind = templateJobKind(recipe->upscale, needed);
             break;
         }
         case Mode::Text:
@@ -325,6 +334,10 @@ CallableResult handleGenerateWith(Environment &env, const QString &uid, const QJ
             needed = 1;
             break;
         }
+
+        // What the app should not have offered (an older app, or the provider changed since it read).
+        if (!provider.capabilities().can(job.kind))
+            return finish(fail(StatusCode::FailedPrecondition, QStringLiteral("This server can't make this kind of picture.")));
 
         if (p.images.size() != needed) {
             const QString what = needed == 1 ? QStringLiteral("1 image") : QStringLiteral("%1 images").arg(needed);

@@ -4,7 +4,6 @@
 #include "Pipelines.h"
 #include "EmojiMotifs.h"
 #include "PictureMemory.h"
-#include "RemoteProvider.h"
 #include "RunControl.h"
 
 #include <QFileInfo>
@@ -147,6 +146,13 @@ ProviderResult LocalProvider::run(const Job &job)
                                                    : QString::fromUtf8(QJsonDocument(depicted).toJson(QJsonDocument::Compact))};
 }
 
+Capabilities LocalProvider::capabilities() const
+{
+    Capabilities c;
+    c.model = false;
+    return c;
+}
+
 bool localProviderSelected()
 {
     const QString name = qEnvironmentVariable("LUMORA_PROVIDER").trimmed().toLower();
@@ -180,21 +186,6 @@ bool prepareLocalProvider(QString *error)
     });
     pipelines::prepareFaceLandmarks();
     return true;
-}
-
-std::unique_ptr<Provider> providerFromEnvironment(QString *error)
-{
-    const QString name = qEnvironmentVariable("LUMORA_PROVIDER", QStringLiteral("local")).trimmed().toLower();
-    if (name.isEmpty() || name == QLatin1String("local"))
-        return std::make_unique<LocalProvider>();
-    if (name == QLatin1String("remote")) {
-        auto settings = RemoteSettings::fromEnvironment(error);
-        if (!settings)
-            return nullptr;
-        return std::make_unique<RemoteProvider>(*settings);
-    }
-    *error = QStringLiteral("LUMORA_PROVIDER must be \"local\" or \"remote\"");
-    return nullptr;
 }
 
 } // namespace generate

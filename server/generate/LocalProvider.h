@@ -7,6 +7,8 @@ namespace generate {
 class LocalProvider final : public Provider {
 public:
     ProviderResult run(const Job &job) override;
+    // Every job kind, and no generative model.
+    Capabilities capabilities() const override;
 };
 
 // JPEG at quality 92; empty on failure.

@@ -1,7 +1,6 @@
 #include "RemoteProvider.h"
 
-#include "ImageInput.h"
-#include "LocalProvider.h"
+#include "EngineHttp.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -10,7 +9,6 @@
 #include <QUrl>
 #include <QtDebug>
 #include <httplib.h>
-#include <opencv2/imgcodecs.hpp>
 
 namespace generate {
 
@@ -18,16 +16,12 @@ namespace {
 
 using protocol::StatusCode;
 
-constexpr size_t kMaxReplyBytes = 64u * 1024 * 1024;
-
-ProviderError busy()
-{
-    return {StatusCode::ResourceExhausted, QStringLiteral("The image service is busy right now. Please try again in a minute.")};
-}
+using engine::busy;
+using engine::kMaxReplyBytes;
 
 ProviderError unavailable()
 {
-    return {StatusCode::Unavailable, QStringLiteral("The image service can't be reached right now. Please try again later.")};
+    return engine::unreachable();
 }
 
 ProviderError internal()
@@ -53,29 +47,6 @@ bool isSafetyReason(const QString &reason)
         QStringLiteral("BLOCKLIST"),   QStringLiteral("SPII"),            QStringLiteral("IMAGE_PROHIBITED_CONTENT"),
         QStringLiteral("RECITATION"),  QStringLiteral("IMAGE_RECITATION")};
     return reasons.contains(reason);
-}
-
-// The reply's picture as PNG or JPEG; other formats the decoder knows are converted.
-std::optional<QByteArray> usablePicture(const QByteArray &bytes)
-{
-    QString reason;
-    if (const auto header = readImageHeader(bytes, &reason)) {
-        if (header->format == ImageFormat::Png || jpegIsComplete(bytes))
-            return bytes;
-        return std::nullopt;
-    }
-    if (!reason.contains(QLatin1String("not a PNG or JPEG")))
-        return std::nullopt; // damaged or oversized PNG/JPEG
-    try {
-        const cv::Mat buffer(1, int(bytes.size()), CV_8U, const_cast<char *>(bytes.constData()));
-        const cv::Mat image = cv::imdecode(buffer, cv::IMREAD_COLOR);
-        if (image.empty() || qint64(image.cols) * image.rows > kMaxImagePixels)
-            return std::nullopt;
-        QByteArray jpeg = encodeJpeg(image);
-        return jpeg.isEmpty() ? std::nullopt : std::optional<QByteArray>(jpeg);
-    } catch (const cv::Exception &) {
-        return std::nullopt;
-    }
 }
 
 ProviderResult readReply(const QByteArray &body)
@@ -108,7 +79,7 @@ ProviderResult readReply(const QByteArray &body)
                 qWarning("generate: remote picture is not valid Base64");
                 return internal();
             }
-            if (auto picture = usablePicture(*bytes))
+            if (auto picture = engine::usablePicture(*bytes))
                 return ProviderImage{*picture};
             qWarning("generate: remote picture could not be read");
             return internal();

@@ -64,8 +64,23 @@ Outcome<QJsonObject> jsonBody(const httplib::Request &req)
 }
 
 // One document as JSON text, splicing the stored field text unless a projection applies.
-Outcome<QByteArray> documentJson(const Context &ctx, const StoredDocument &d, const FieldMask *mask = nullptr)
+// The app's settings as the running provider can honour them: no face swap switch turned on when the
+// provider cannot swap faces.
+StoredDocument asOffered(const StoredDocument &d)
 {
+    if (d.parent != QLatin1String("config") || d.id != QLatin1String("app")
+        || generate::selectedCapabilities().can(generate::JobKind::FaceSwap))
+        return d;
+    StoredDocument offered = d;
+    QJsonObject fields = QJsonDocument::fromJson(d.fields).object();
+    fields.insert(QStringLiteral("faceSwapEnabled"), QJsonObject{{QStringLiteral("booleanValue"), false}});
+    offered.fields = QJsonDocument(fields).toJson(QJsonDocument::Compact);
+    return offered;
+}
+
+Outcome<QByteArray> documentJson(const Context &ctx, const StoredDocument &stored, const FieldMask *mask = nullptr)
+{
+    const StoredDocument d = asOffered(stored);
     auto fields = projectedFields(d, mask);
     if (const auto *error = failed(fields))
         return *error;
@@ -126,11 +141,23 @@ Outcome<docpath::Location> documentLocation(const QStringList &segments)
 
 bool hiddenFromReads(const StoredDocument &d)
 {
-    if (d.parent != QLatin1String("templates") || !d.fields.contains("\"needs\"") || !generate::localProviderSelected())
+    if (d.parent != QLatin1String("templates"))
         return false;
+    // A template the running provider cannot honour is not offered: its job kind, and what "needs" names.
+    const generate::Capabilities &capabilities = generate::selectedCapabilities();
+    if (!d.fields.contains("\"needs\"") && capabilities.can(generate::JobKind::Text)
+        && capabilities.can(generate::JobKind::Restyle) && capabilities.can(generate::JobKind::Upscale))
+        return false; // every template kind is made: no need to read the fields
     const QJsonObject fields = QJsonDocument::fromJson(d.fields).object();
-    return fields.value(QLatin1String("needs")).toObject().value(QLatin1String("stringValue")).toString()
-           == QLatin1String("remote");
+    auto text = [&](const char *name) {
+        return fields.value(QLatin1String(name)).toObject().value(QLatin1String("stringValue")).toString();
+    };
+    const QJsonValue inputs = fields.value(QLatin1String("inputs"));
+    const int inputCount = inputs.isUndefined()
+                               ? 1
+                               : int(inputs.toObject().value(QLatin1String("arrayValue")).toObject().value(QLatin1String("values")).toArray().size());
+    const auto kind = generate::templateJobKind(text("kind") == QLatin1String("upscale"), inputCount);
+    return !generate::templateOffered(text("needs"), kind, capabilities);
 }
 
 namespace {

@@ -1,11 +1,16 @@
 // "generate" over HTTP on a real lumora-server: every mode, the error answers with their HTTP statuses,
 // quota and refund, maintenance, hostile bodies, and the operator's generations list.
+#include "EngineStandIns.h"
 #include "GenerateTestSupport.h"
 #include "ServerProcess.h"
 #include "TestMain.h"
+#include "protocol/CallableStream.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QUuid>
 #include <httplib.h>
 #include <opencv2/imgproc.hpp>
 #include <algorithm>
@@ -370,21 +375,33 @@ private slots:
         QVERIFY2(output.contains(QStringLiteral("katzen \u2192 cat \u00d72 (red)")), qPrintable(output));
     }
 
-    void remoteOnlyToolsFollowTheProvider_data()
+    void modelOnlyToolsFollowTheProvider_data()
     {
         QTest::addColumn<QString>("provider");
         QTest::addColumn<bool>("offered");
-        QTest::newRow("local") << QStringLiteral("local") << false;
-        QTest::newRow("remote") << QStringLiteral("remote") << true;
+        QTest::addColumn<bool>("faceSwap");
+        QTest::newRow("local") << QStringLiteral("local") << false << true;
+        QTest::newRow("remote") << QStringLiteral("remote") << true << true;
+        QTest::newRow("comfyui") << QStringLiteral("comfyui") << true << false;
+        QTest::newRow("sdapi") << QStringLiteral("sdapi") << true << false;
+        QTest::newRow("images") << QStringLiteral("images") << true << false;
     }
 
-    void remoteOnlyToolsFollowTheProvider()
+    void modelOnlyToolsFollowTheProvider()
     {
-        // The demo bundle marks colourising "needs": "remote": the local provider cannot honour it, so no
-        // document read shows it while the server runs the local provider.
+        // The demo bundle marks colourising as needing a model: the local provider cannot honour it, so no
+        // document read shows it while the server runs the local provider. The engines do not swap faces,
+        // so the app's face swap switch reads off with them.
         QFETCH(QString, provider);
         QFETCH(bool, offered);
-        ServerProcess server({}, {{QStringLiteral("LUMORA_PROVIDER"), provider}});
+        QFETCH(bool, faceSwap);
+        // Nothing listens there: reads never reach the engine.
+        ServerProcess server({}, {{QStringLiteral("LUMORA_PROVIDER"), provider},
+                                  {QStringLiteral("LUMORA_COMFYUI_URL"), QStringLiteral("http://127.0.0.1:9")},
+                                  {QStringLiteral("LUMORA_COMFYUI_CHECKPOINT"), QStringLiteral("model.safetensors")},
+                                  {QStringLiteral("LUMORA_SDAPI_URL"), QStringLiteral("http://127.0.0.1:9")},
+                                  {QStringLiteral("LUMORA_IMAGES_URL"), QStringLiteral("http://127.0.0.1:9/v1")},
+                                  {QStringLiteral("LUMORA_IMAGES_MODEL"), QStringLiteral("picture-model")}});
         QVERIFY2(server.start(), qPrintable(server.errorString()));
         QVERIFY(server.seed(testpaths::sourceDir() + QStringLiteral("/resources/demo-bundle.json")));
         httplib::Client client("127.0.0.1", server.port());
@@ -410,7 +427,7 @@ private slots:
         }
         QCOMPARE(listed.contains(QStringLiteral("colorize")), offered);
         QVERIFY(listed.contains(QStringLiteral("watercolor")));
-        QCOMPARE(listed.size(), offered ? 34 : 33);
+        QCOMPARE(listed.size(), offered ? 34 : 25);
 
         const QJsonObject query{{QStringLiteral("structuredQuery"),
                                  QJsonObject{{QStringLiteral("from"), QJsonArray{QJsonObject{{QStringLiteral("collectionId"), QStringLiteral("templates")}}}}}}};
@@ -424,6 +441,12 @@ private slots:
         QVERIFY(got && got->status == 200);
         QCOMPARE(QByteArray::fromStdString(got->body).contains("\"found\""), offered);
 
+        const auto config = client.Get(docs + "/config/app");
+        QVERIFY(config && config->status == 200);
+        const QJsonObject fields = QJsonDocument::fromJson(QByteArray::fromStdString(config->body)).object().value(QStringLiteral("fields")).toObject();
+        QCOMPARE(fields.value(QStringLiteral("faceSwapEnabled")).toObject().value(QStringLiteral("booleanValue")).toBool(), faceSwap);
+        QVERIFY(fields.contains(QStringLiteral("maintenance"))); // the rest of the settings as stored
+
         if (!offered) { // an app that still shows the card gets the "no longer available" answer
             QJsonObject tpl = payload(QStringLiteral("template"), {m_portrait});
             tpl.insert(QStringLiteral("templateId"), QStringLiteral("colorize"));
@@ -436,6 +459,115 @@ private slots:
             QVERIFY(res);
             QCOMPARE(res->status, 404);
         }
+    }
+
+    void anEnginesProgressAndCancelReachTheApp()
+    {
+        // The streaming form on a real server: the engine's progress arrives as stage chunks; the user's
+        // cancel reaches the engine as an interrupt and the creation is given back.
+        standin::SdApi engine;
+        engine.answer = encode(fixture("astronaut.png"), ".png").toStdString();
+        engine.hold = true;
+        ServerProcess server({QStringLiteral("--daily-quota"), QStringLiteral("1")},
+                             {{QStringLiteral("LUMORA_PROVIDER"), QStringLiteral("sdapi")},
+                              {QStringLiteral("LUMORA_SDAPI_URL"), engine.url()}});
+        QVERIFY2(server.start(), qPrintable(server.errorString()));
+        httplib::Client client("127.0.0.1", server.port());
+        client.set_read_timeout(120, 0);
+        const auto signedUp = client.Post("/identitytoolkit.googleapis.com/v1/accounts:signUp?key=k", R"({"returnSecureToken":true})", "application/json");
+        QVERIFY(signedUp);
+        const std::string token = QJsonDocument::fromJson(QByteArray::fromStdString(signedUp->body)).object().value(QStringLiteral("idToken")).toString().toStdString();
+        const QString requestId = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+        auto stream = [&](const QJsonObject &data, bool cancelHalfway) {
+            httplib::Request req;
+            req.method = "POST";
+            req.path = "/lumora-local/europe-west1/generate";
+            req.headers = {{"Authorization", "Bearer " + token}, {"Accept", "text/event-stream"}, {"Content-Type", "application/json"}};
+            req.body = QJsonDocument(QJsonObject{{QStringLiteral("data"), data}}).toJson(QJsonDocument::Compact).toStdString();
+            protocol::StreamReader reader;
+            std::vector<QJsonObject> chunks;
+            bool cancelled = false;
+            req.content_receiver = [&](const char *bytes, size_t n, uint64_t, uint64_t) {
+                for (auto &event : reader.feed(QByteArray(bytes, qsizetype(n))))
+                    if (auto *message = std::get_if<protocol::StreamReader::Message>(&event)) {
+                        chunks.push_back(message->chunk.toObject());
+                        const bool engineSaidSo = chunks.back().value(QStringLiteral("stage")).toString() == QLatin1String("painting")
+                                                  && chunks.back().value(QStringLiteral("progress")).toDouble() > 0.3;
+                        if (engineSaidSo && !cancelled) {
+                            cancelled = true;
+                            if (cancelHalfway) {
+                                httplib::Client other("127.0.0.1", server.port());
+                                other.Post("/lumora-local/europe-west1/cancelGeneration", {{"Authorization", "Bearer " + token}},
+                                           QJsonDocument(QJsonObject{{QStringLiteral("data"), QJsonObject{{QStringLiteral("deviceId"), kDevice}, {QStringLiteral("requestId"), requestId}}}})
+                                               .toJson(QJsonDocument::Compact).toStdString(), "application/json");
+                            } else {
+                                std::lock_guard lock(engine.mutex);
+                                engine.hold = false;
+                                ++engine.interrupts; // the held job finishes
+                                engine.changed.notify_all();
+                            }
+                        }
+                    }
+                return true;
+            };
+            httplib::Response res;
+            httplib::Error error = httplib::Error::Success;
+            client.send(req, res, error);
+            return std::make_pair(chunks, reader.final());
+        };
+
+        QJsonObject data = payload(QStringLiteral("text"), {});
+        data.insert(QStringLiteral("prompt"), QStringLiteral("a lighthouse"));
+        data.insert(QStringLiteral("requestId"), requestId);
+        const auto [chunks, final] = stream(data, true);
+        QVERIFY(!chunks.empty());
+        QVERIFY(final);
+        const auto *error = std::get_if<protocol::CallableError>(&*final);
+        QVERIFY2(error, "the cancelled run answered a picture");
+        QCOMPARE(protocol::statusName(error->code), QStringLiteral("CANCELLED"));
+        {
+            std::lock_guard lock(engine.mutex);
+            QCOMPARE(engine.interrupts, 1);
+            QCOMPARE(engine.interruptsWhileIdle, 0);
+            engine.hold = true;
+        }
+
+        // The quota of one was given back: a second run goes through, with the engine's progress.
+        data.insert(QStringLiteral("requestId"), QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+        const auto [second, picture] = stream(data, false);
+        QVERIFY(picture && std::get_if<QJsonValue>(&*picture));
+        QVERIFY(std::any_of(second.begin(), second.end(), [](const QJsonObject &c) {
+            return c.value(QStringLiteral("stage")).toString() == QLatin1String("painting") && c.value(QStringLiteral("progress")).toDouble() > 0.3;
+        }));
+        QVERIFY(engine.problems.isEmpty());
+    }
+
+    void anEngineWithoutItsSettingsStopsTheStart_data()
+    {
+        QTest::addColumn<QString>("provider");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("comfyui") << QStringLiteral("comfyui") << QStringLiteral("LUMORA_COMFYUI_URL");
+        QTest::newRow("sdapi") << QStringLiteral("sdapi") << QStringLiteral("LUMORA_SDAPI_URL");
+        QTest::newRow("images") << QStringLiteral("images") << QStringLiteral("LUMORA_IMAGES_URL");
+    }
+    void anEngineWithoutItsSettingsStopsTheStart()
+    {
+        QFETCH(QString, provider);
+        QFETCH(QString, named);
+        QTemporaryDir data;
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LUMORA_PROVIDER"), provider);
+        for (const char *name : {"LUMORA_COMFYUI_URL", "LUMORA_SDAPI_URL", "LUMORA_IMAGES_URL"})
+            env.remove(QLatin1String(name));
+        process.setProcessEnvironment(env);
+        process.start(testpaths::serverBinary(), {QStringLiteral("serve"), QStringLiteral("--port"), QStringLiteral("0"),
+                                                  QStringLiteral("--data"), data.path()});
+        QVERIFY(process.waitForFinished(60000));
+        QVERIFY(process.exitCode() != 0);
+        const QString said = QString::fromUtf8(process.readAllStandardError());
+        QVERIFY2(said.contains(named), qPrintable(said));
+        QVERIFY(!QString::fromUtf8(process.readAllStandardOutput()).contains(QLatin1String("listening")));
     }
 
     void missingTextToImageDataIsRefusedAtStartUp()

@@ -116,7 +116,8 @@ public:
             const QString id = it.key().mid(10);
             const bool known = std::any_of(catalog::resourceTemplates().cbegin(), catalog::resourceTemplates().cend(),
                                            [&](const Template &t) { return t.id == id; });
-            if (!known && !it.value().toObject().value("category").toString().isEmpty())
+            // One the test's server offers: it runs the local provider, which offers no template that needs more.
+            if (!known && !it.value().toObject().value("category").toString().isEmpty() && !it.value().toObject().contains("needs"))
                 return id;
         }
         return {};

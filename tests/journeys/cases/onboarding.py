@@ -4,15 +4,15 @@ from lumora_journey.flows import BUTTON, TAB, finish_onboarding, order_of, prefe
 
 # Cards of the demo catalog that are not in its trending row, by category.
 ART_STYLES = ("Watercolor", "Oil Painting", "Pop Art", "Pencil Sketch", "Stained Glass")  # not trending
-TOYS = ("Plush Toy", "Brick Figure", "Bobblehead", "Pet Figurine")
+PORTRAITS = ("Pro Headshot", "Roaring Twenties", "Renaissance Portrait")
 
 
 def _first_section_after_trending(j):
     def seen():
-        names = order_of(j, ART_STYLES + TOYS)
+        names = order_of(j, ART_STYLES + PORTRAITS)
         return names and names[0]
     first = wait_for(seen, 15, "the home screen's category rows")
-    return "art" if first in ART_STYLES else "toys"
+    return "art" if first in ART_STYLES else "portraits"
 
 
 def _check_home(j, interests_pref):
@@ -29,12 +29,12 @@ def _check_home(j, interests_pref):
 def onboarding_with_interests(j):
     """Welcome, the showcases, two interests, notifications, home."""
     j.shot("welcome")
-    finish_onboarding(j, interests=("Art styles", "Portraits & headshots"), shoot=True)
+    finish_onboarding(j, interests=("Portraits & headshots", "Family & pets"), shoot=True)
     j.shot("home")
-    _check_home(j, "Art Styles|Portraits")
+    _check_home(j, "Portraits|Couples & Family")
     # A chosen category comes before the others on the home screen.
-    if _first_section_after_trending(j) != "art":
-        raise JourneyError(f"the chosen Art Styles do not come first: {order_of(j, ART_STYLES + TOYS)}")
+    if _first_section_after_trending(j) != "portraits":
+        raise JourneyError(f"the chosen Portraits do not come first: {order_of(j, ART_STYLES + PORTRAITS)}")
 
 
 @journey("onboarding-without-interests", onboarded=False)
@@ -43,7 +43,7 @@ def onboarding_without_interests(j):
     finish_onboarding(j, shoot=True)
     j.shot("home")
     _check_home(j, "")
-    if _first_section_after_trending(j) != "toys":
-        raise JourneyError(f"without interests the catalog order should hold: {order_of(j, ART_STYLES + TOYS)}")
+    if _first_section_after_trending(j) != "art":
+        raise JourneyError(f"without interests the catalog order should hold: {order_of(j, ART_STYLES + PORTRAITS)}")
     if j.exists(BUTTON, "Let's go"):
         raise JourneyError("the onboarding button is still reachable on the home screen")

@@ -3,33 +3,33 @@ from lumora_journey import JourneyError, journey, wait_for
 from lumora_journey.flows import BUTTON, CHECK_BOX, DIALOG, TAB, order_of, preferences, wait_for_home
 
 ART_STYLES = ("Watercolor", "Oil Painting", "Pop Art", "Pencil Sketch", "Stained Glass")  # not trending
-TOYS = ("Plush Toy", "Brick Figure", "Bobblehead", "Pet Figurine")
+PORTRAITS = ("Pro Headshot", "Roaring Twenties", "Renaissance Portrait")
 
 
 def _first_section(j):
-    names = wait_for(lambda: order_of(j, ART_STYLES + TOYS), 15, "the home screen's category rows")
-    return "art" if names[0] in ART_STYLES else "toys"
+    names = wait_for(lambda: order_of(j, ART_STYLES + PORTRAITS), 15, "the home screen's category rows")
+    return "art" if names[0] in ART_STYLES else "portraits"
 
 
 @journey("interests-in-settings")
 def interests_in_settings(j):
-    """Settings, Interests, Art styles, Save: the home screen puts art styles first at once."""
+    """Settings, Interests, Portraits, Save: the home screen puts portraits first at once."""
     wait_for_home(j)
-    if _first_section(j) != "toys":
+    if _first_section(j) != "art":
         raise JourneyError("without interests the catalog order should hold")
     j.press(BUTTON, "Settings")
     j.press(BUTTON, "Interests")
     editor = j.find(DIALOG, "Interests")
-    box = j.find(CHECK_BOX, "Art styles", root=editor)
+    box = j.find(CHECK_BOX, "Portraits & headshots", root=editor)
     box.press()
-    wait_for(lambda: box.checked, 5, "Art styles to be checked")
+    wait_for(lambda: box.checked, 5, "Portraits & headshots to be checked")
     j.shot("interests")
     j.press(BUTTON, "Save", root=editor)
     j.wait_gone(DIALOG, "Interests")
-    wait_for(lambda: preferences(j).get("interests") == "Art Styles", 5, "the preferences to keep the choice")
+    wait_for(lambda: preferences(j).get("interests") == "Portraits", 5, "the preferences to keep the choice")
     j.press(BUTTON, "Done")
     j.find(TAB, "Trends")
-    wait_for(lambda: _first_section(j) == "art", 10, "art styles to come first on the home screen")
+    wait_for(lambda: _first_section(j) == "portraits", 10, "portraits to come first on the home screen")
     j.shot("home-reordered")
 
 
