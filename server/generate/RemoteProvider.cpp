@@ -66,6 +66,13 @@ std::optional<QByteArray> usablePicture(const QByteArray &bytes)
     }
     if (!reason.contains(QLatin1String("not a PNG or JPEG")))
         return std::nullopt; // damaged or oversized PNG/JPEG
+    // Other formats are decoded only when their header declares a size within the bound: a small
+    // compressed file can declare a huge canvas.
+    const auto size = readOtherImageSize(bytes);
+    if (!size || size->first <= 0 || size->second <= 0 || size->first * size->second > kMaxImagePixels) {
+        qWarning("generate: the remote picture is in an unknown format or larger than 50 megapixels");
+        return std::nullopt;
+    }
     try {
         const cv::Mat buffer(1, int(bytes.size()), CV_8U, const_cast<char *>(bytes.constData()));
         const cv::Mat image = cv::imdecode(buffer, cv::IMREAD_COLOR);
@@ -137,7 +144,7 @@ std::optional<RemoteSettings> RemoteSettings::fromEnvironment(QString *error)
         s.timeoutSeconds = timeout;
 
     const QUrl url(s.endpoint);
-    thread_local const QRegularExpression segment(QStringLiteral("^[A-Za-z0-9._-]+$"));
+    thread_local const QRegularExpression segment(QStringLiteral("^[A-Za-z0-9._-]+\\z"));
     if (s.endpoint.isEmpty() || !url.isValid() || url.host().isEmpty()
         || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
         *error = QStringLiteral("remote provider needs LUMORA_REMOTE_ENDPOINT (an http or https URL)");
