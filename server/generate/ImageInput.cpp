@@ -180,7 +180,7 @@ std::optional<std::pair<qint64, qint64>> readOtherImageSize(const QByteArray &by
 {
     const auto *p = reinterpret_cast<const uchar *>(bytes.constData());
     const qsizetype n = bytes.size();
-    if (n >= 30 && std::memcmp(p, "RIFF", 4) == 0 && std::memcmp(p + 8, "WEBP", 4) == 0) {
+    if (n >= 32 && std::memcmp(p, "RIFF", 4) == 0 && std::memcmp(p + 8, "WEBP", 4) == 0) {
         if (std::memcmp(p + 12, "VP8 ", 4) == 0 && p[23] == 0x9D && p[24] == 0x01 && p[25] == 0x2A)
             return std::pair<qint64, qint64>(le16(p + 26) & 0x3FFF, le16(p + 28) & 0x3FFF);
         if (std::memcmp(p + 12, "VP8L", 4) == 0 && p[20] == 0x2F) {

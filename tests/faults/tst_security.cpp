@@ -280,7 +280,7 @@ private slots:
         env.insert("LUMORA_ADMIN_TOKEN", QString::fromLatin1(kAdminToken));
         process.setProcessEnvironment(env);
         process.start(testpaths::serverBinary(), {"serve", "--port", "0", "--data", dir.path(), "--verbose"});
-        QVERIFY(process.waitForReadyReadStandardOutput(15000));
+        QVERIFY(process.waitForReadyRead(15000)); // the standard output: "listening on …"
         const QByteArray first = process.readAllStandardOutput();
         const int port = first.mid(first.indexOf("127.0.0.1:") + 10).split('\n').first().toInt();
         QVERIFY(port > 0);
