@@ -305,7 +305,7 @@ private slots:
         QTest::newRow("JPEG declaring 65535x65535") << QJsonValue(restyleWith({base64(wideJpeg)})) << bad
                                                     << "The image is larger than 50 megapixels.";
         // Decode bombs: the cost of a progressive decode is read from the marker structure first.
-        const QByteArray manyScans = repeatLastScan(progressive(fixture("coffee.png")), 2000);
+        const QByteArray manyScans = repeatLastScan(progressive(cv::Mat(480, 640, CV_8UC3, cv::Scalar(40, 90, 160))), 2000);
         QTest::newRow("JPEG with 2000 scans") << QJsonValue(restyleWith({base64(manyScans)})) << bad
                                               << QStringLiteral("The image has %1 scans; at most 100 are accepted.")
                                                      .arg(generate::jpegScanCount(manyScans).value_or(-1));
