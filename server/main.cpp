@@ -1,6 +1,7 @@
 // lumora-server: the app's backend on one loopback port (documents, anonymous sign-in, callable
 // functions, attestation, analytics, push, media), with its operator commands.
 #include "core/Bundle.h"
+#include "core/Printable.h"
 #include "core/Store.h"
 #include "http/Context.h"
 #include "http/Push.h"
@@ -36,6 +37,7 @@ Commands:
   analytics             Count received analytics events by name (or by a parameter).
   push                  Send a push message to a topic's subscribers.
   generations           List recent generations.
+  revoke USER_ID        Revoke every refresh token of a user (the app then signs in as a new user).
   help [COMMAND]        Show this text or a command's options.
 
 Every command takes --data DIR: the data directory (default: $LUMORA_SERVER_DATA, else
@@ -60,6 +62,12 @@ const std::map<std::string, const char *> kCommandHelp = {
   --project ID            project id in paths and tokens (default lumora-local, env LUMORA_PROJECT)
   --region REGION         region of the callable functions (default europe-west1, env LUMORA_REGION)
   --daily-quota N         generations per user and UTC day (default 50, env LUMORA_DAILY_QUOTA; 0 = unlimited)
+  --device-quota N        generations per device (the payload's deviceId) and UTC day, whatever the account
+                          (default: the daily quota; 0 = unlimited)
+  --refresh-grace SECONDS  a refresh token is exchanged for a new one on every use; the old one keeps
+                          working this long after its first use (default 60), then is refused
+  --signups-per-hour N    anonymous sign-ups per client address and hour, in bursts of up to N (default 30;
+                          0 = unlimited); beyond them sign-up answers 429 RESOURCE_EXHAUSTED
   --enforce-attestation   callables need a valid X-Firebase-AppCheck token (env LUMORA_ENFORCE_ATTESTATION=1);
                           the debug exchange then accepts only the configured debug token
   --max-body BYTES        largest request body (default 25165824); larger bodies get 413
@@ -103,6 +111,11 @@ const std::map<std::string, const char *> kCommandHelp = {
 
   Stores the message; a running server delivers it to the topic's event streams within a second.
   The data carries "template_id" or "route" (for example "gallery") and any --extra pairs.
+)"},
+    {"revoke", R"(Usage: lumora-server revoke [--data DIR] USER_ID
+
+  Revokes every refresh token of the user (the "localId" of its sign-up; "generations" lists them).
+  ID tokens already issued stay valid until they expire, within an hour.
 )"},
     {"generations", R"(Usage: lumora-server generations [--data DIR] [--uid UID] [--limit N] [--json]
 
@@ -207,7 +220,7 @@ std::unique_ptr<store::Store> openStore(const Args &args)
         o.mediaDir = QDir(o.mediaDir).absolutePath();
     if (!o.database.isEmpty() && o.database != QLatin1String("sqlite") && !store::Store::isPostgres(o.database))
         usageError("--database takes \"sqlite\" or a postgresql:// URL");
-    if (store::Store::isPostgres(o.database) && !QDir().mkpath(o.dataDir))
+    if (store::Store::isPostgres(o.database) && !store::makePrivateDirectory(o.dataDir))
         usageError("cannot create the data directory " + o.dataDir.toStdString());
     return store::Store::open(o);
 }
@@ -215,6 +228,12 @@ std::unique_ptr<store::Store> openStore(const Args &args)
 QString project(const Args &args)
 {
     return args.value("--project", qEnvironmentVariable("LUMORA_PROJECT", QStringLiteral("lumora-local")));
+}
+
+// Stored text came from clients: it reaches the operator's terminal escaped.
+QByteArray shown(const QString &text)
+{
+    return printable::escaped(text).toUtf8();
 }
 
 void printSeed(const bundle::SeedResult &r)
@@ -225,7 +244,9 @@ void printSeed(const bundle::SeedResult &r)
 
 int serve(const Args &args)
 {
-    allowOnly(args, {"--host", "--port", "--project", "--region", "--daily-quota", "--enforce-attestation",
+    allowOnly(args, {"--host", "--port", "--project", "--region", "--daily-quota", "--device-quota", "--signups-per-hour",
+                     "--refresh-grace",
+                     "--enforce-attestation",
                      "--max-body", "--threads", "--generation-workers", "--generation-queue", "--verbose", "--seed"});
     Settings s;
     s.dataDir = dataDir(args);
@@ -240,6 +261,9 @@ int serve(const Args &args)
     if (!envQuotaOk || envQuota < 0)
         usageError("LUMORA_DAILY_QUOTA must be a non-negative number");
     s.dailyQuota = intOption(args, "--daily-quota", envQuota, 0, 1000000);
+    s.deviceDailyQuota = intOption(args, "--device-quota", -1, 0, 1000000);
+    s.signupsPerHour = intOption(args, "--signups-per-hour", s.signupsPerHour, 0, 1000000);
+    s.refreshGraceSeconds = intOption(args, "--refresh-grace", s.refreshGraceSeconds, 0, 86400);
     const QString enforce = qEnvironmentVariable("LUMORA_ENFORCE_ATTESTATION");
     s.enforceAttestation = args.has("--enforce-attestation") || enforce == QLatin1String("1")
                            || enforce.toLower() == QLatin1String("true");
@@ -354,13 +378,14 @@ int analyticsCommand(const Args &args)
         const QString param = args.value("--by");
         const auto counts = store.eventCountsBy(param);
         if (!json)
-            std::printf("%-28s %-32s %8s\n", "event", qPrintable(param.left(32)), "count");
+            std::printf("%-28s %-32s %8s\n", "event", shown(param.left(32)).constData(), "count");
         for (const auto &[name, value, count] : counts) {
             if (json)
                 rows.append(QJsonObject{{QStringLiteral("name"), name}, {QStringLiteral("value"), value},
                                         {QStringLiteral("count"), count}});
             else
-                std::printf("%-28s %-32s %8lld\n", qPrintable(name), qPrintable(value), static_cast<long long>(count));
+                std::printf("%-28s %-32s %8lld\n", shown(name).constData(), shown(value).constData(),
+                            static_cast<long long>(count));
         }
     } else {
         const auto counts = store.eventCounts();
@@ -370,7 +395,7 @@ int analyticsCommand(const Args &args)
             if (json)
                 rows.append(QJsonObject{{QStringLiteral("name"), name}, {QStringLiteral("count"), count}});
             else
-                std::printf("%-28s %8lld\n", qPrintable(name), static_cast<long long>(count));
+                std::printf("%-28s %8lld\n", shown(name).constData(), static_cast<long long>(count));
         }
     }
     if (json)
@@ -443,6 +468,22 @@ QString depictedSummary(const QString &json)
     return out;
 }
 
+int revokeCommand(const Args &args)
+{
+    allowOnly(args, {});
+    if (args.positional.size() != 1 || args.positional.front().isEmpty())
+        usageError("revoke takes one user id");
+    const auto storePtr = openStore(args);
+    const QString uid = args.positional.front();
+    if (!storePtr->user(uid)) {
+        std::fprintf(stderr, "lumora-server: no user %s\n", shown(uid).constData());
+        return 1;
+    }
+    const int revoked = storePtr->revokeRefreshTokens(uid);
+    std::printf("revoked %d refresh token%s of %s\n", revoked, revoked == 1 ? "" : "s", shown(uid).constData());
+    return 0;
+}
+
 int generationsCommand(const Args &args)
 {
     allowOnly(args, {"--uid", "--limit", "--json"});
@@ -472,9 +513,9 @@ int generationsCommand(const Args &args)
     for (const auto &g : rows)
         std::printf("%-20s %-28s %-12s %-10s %-24s %-20s %7lld %9lld  %s\n",
                     qPrintable(QDateTime::fromMSecsSinceEpoch(g.createdMicros / 1000, Qt::UTC).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))),
-                    qPrintable(g.uid), qPrintable(g.deviceId.left(12)), qPrintable(g.mode), qPrintable(g.templateId.left(24)),
-                    qPrintable(g.status), static_cast<long long>(g.millis), static_cast<long long>(g.outputBytes),
-                    qPrintable(depictedSummary(g.depicted)));
+                    shown(g.uid).constData(), shown(g.deviceId.left(12)).constData(), shown(g.mode).constData(),
+                    shown(g.templateId.left(24)).constData(), shown(g.status).constData(), static_cast<long long>(g.millis),
+                    static_cast<long long>(g.outputBytes), shown(depictedSummary(g.depicted)).constData());
     return 0;
 }
 
@@ -509,6 +550,8 @@ int main(int argc, char **argv)
             return pushCommand(args);
         if (args.command == "generations")
             return generationsCommand(args);
+        if (args.command == "revoke")
+            return revokeCommand(args);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "lumora-server: %s\n", e.what());
         return 1;

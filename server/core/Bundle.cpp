@@ -27,7 +27,7 @@ constexpr int kMaxDepth = 64;
 
 bool mediaNameOk(const QString &name)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_\\-][A-Za-z0-9._\\-]{0,199}$"));
+    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_\\-][A-Za-z0-9._\\-]{0,199}\\z"));
     return pattern.match(name).hasMatch();
 }
 
@@ -35,7 +35,7 @@ std::optional<qint64> relativeTimestamp(const QString &text, qint64 anchor)
 {
     if (text == QLatin1String("today"))
         return anchor;
-    static const QRegularExpression pattern(QStringLiteral("^([+-])(\\d{1,6})([dhms])$"));
+    static const QRegularExpression pattern(QStringLiteral("^([+-])(\\d{1,6})([dhms])\\z"));
     const auto m = pattern.match(text);
     if (!m.hasMatch())
         return std::nullopt;

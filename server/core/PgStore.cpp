@@ -96,6 +96,11 @@ const char *const kMigrations[] = {
         UNIQUE(uid, request_id));
     CREATE INDEX finished_runs_time ON finished_runs(finished_micros);
     )",
+    // 5: refresh tokens rotate: when each was exchanged for its successor
+    R"(
+    ALTER TABLE refresh_tokens ADD COLUMN replaced_ms BIGINT;
+    CREATE INDEX refresh_tokens_uid ON refresh_tokens(uid);
+    )",
 };
 static_assert(std::size(kMigrations) == PgStore::kSchemaVersion);
 
@@ -338,13 +343,31 @@ std::optional<std::pair<qint64, qint64>> PgStore::user(const QString &uid)
     });
 }
 
-std::optional<QString> PgStore::uidForRefreshHash(const QByteArray &refreshHash)
+std::optional<QString> PgStore::rotateRefreshToken(const QByteArray &oldHash, const QByteArray &newHash,
+                                                   qint64 nowMs, qint64 graceMs)
 {
-    return run([&](pg::Connection &c) -> std::optional<QString> {
-        const auto r = c.exec("SELECT uid FROM refresh_tokens WHERE token_hash=$1", pg::Params().add(refreshHash));
+    return transaction(false, [&](pg::Connection &c) -> std::optional<QString> {
+        // Locked: two instances exchanging the same token see one another's mark.
+        const auto r = c.exec("SELECT uid, replaced_ms FROM refresh_tokens WHERE token_hash=$1 FOR UPDATE",
+                              pg::Params().add(oldHash));
         if (r.rows() == 0)
             return std::nullopt;
-        return r.text(0, 0);
+        const QString uid = r.text(0, 0);
+        if (!r.isNull(0, 1) && nowMs - r.integer(0, 1) > graceMs)
+            return std::nullopt;
+        if (r.isNull(0, 1))
+            c.exec("UPDATE refresh_tokens SET replaced_ms=$2 WHERE token_hash=$1", pg::Params().add(oldHash).add(nowMs));
+        c.exec("INSERT INTO refresh_tokens(token_hash, uid, created_ms) VALUES($1, $2, $3)",
+               pg::Params().add(newHash).add(uid).add(nowMs));
+        c.exec("DELETE FROM refresh_tokens WHERE uid=$1 AND replaced_ms < $2", pg::Params().add(uid).add(nowMs - graceMs));
+        return uid;
+    });
+}
+
+int PgStore::revokeRefreshTokens(const QString &uid)
+{
+    return run([&](pg::Connection &c) {
+        return int(c.exec("DELETE FROM refresh_tokens WHERE uid=$1", pg::Params().add(uid)).affected());
     });
 }
 

@@ -13,7 +13,7 @@ namespace store {
 
 class PgStore final : public Store {
 public:
-    static constexpr int kSchemaVersion = 4;
+    static constexpr int kSchemaVersion = 5;
 
     PgStore(const QString &url, const QString &mediaDir);
     ~PgStore() override;
@@ -29,7 +29,9 @@ public:
 
     void createUser(const QString &uid, qint64 nowMs, const QByteArray &refreshHash) override;
     std::optional<std::pair<qint64, qint64>> user(const QString &uid) override;
-    std::optional<QString> uidForRefreshHash(const QByteArray &refreshHash) override;
+    std::optional<QString> rotateRefreshToken(const QByteArray &oldHash, const QByteArray &newHash, qint64 nowMs,
+                                              qint64 graceMs) override;
+    int revokeRefreshTokens(const QString &uid) override;
     void touchUser(const QString &uid, qint64 nowMs) override;
 
     void addEvents(const std::vector<AnalyticsEvent> &events) override;

@@ -2,7 +2,11 @@
 
 #include <QDir>
 #include <QJsonDocument>
+#include <QFile>
 #include <chrono>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace store {
 
@@ -84,6 +88,11 @@ const char *const kMigrations[] = {
     CREATE UNIQUE INDEX finished_runs_request ON finished_runs(uid, request_id);
     CREATE INDEX finished_runs_time ON finished_runs(finished_micros);
     )",
+    // 5: refresh tokens rotate: when each was exchanged for its successor
+    R"(
+    ALTER TABLE refresh_tokens ADD COLUMN replaced_ms INTEGER;
+    CREATE INDEX refresh_tokens_uid ON refresh_tokens(uid);
+    )",
 };
 static_assert(std::size(kMigrations) == SqliteStore::kSchemaVersion);
 
@@ -109,8 +118,16 @@ private:
 SqliteStore::SqliteStore(const QString &dataDir, const QString &mediaDir)
     : Store(mediaDir), m_dataDir(dataDir), m_pool(dataDir + QStringLiteral("/lumora.db"))
 {
-    if (!QDir().mkpath(dataDir))
+    if (!makePrivateDirectory(dataDir))
         throw sql::Error("cannot create the data directory " + dataDir.toStdString());
+    // SQLite gives its WAL and shared-memory files the database file's mode: created 0600 here, and
+    // files an earlier version left readable are tightened.
+    const QString db = dataDir + QStringLiteral("/lumora.db");
+    const int fd = ::open(QFile::encodeName(db).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        ::close(fd);
+    for (const char *suffix : {"", "-wal", "-shm", "-journal"})
+        ::chmod(QFile::encodeName(db + QLatin1String(suffix)).constData(), 0600);
     QDir().mkpath(mediaDir);
     migrate();
 }
@@ -272,16 +289,41 @@ std::optional<std::pair<qint64, qint64>> SqliteStore::user(const QString &uid)
     return out;
 }
 
-std::optional<QString> SqliteStore::uidForRefreshHash(const QByteArray &refreshHash)
+std::optional<QString> SqliteStore::rotateRefreshToken(const QByteArray &oldHash, const QByteArray &newHash,
+                                                       qint64 nowMs, qint64 graceMs)
 {
     auto c = m_pool.acquire();
-    auto &s = c->prepare("SELECT uid FROM refresh_tokens WHERE token_hash=?1");
-    s.bind(1, refreshHash);
+    sql::Transaction tx(*c);
+    auto &s = c->prepare("SELECT uid, replaced_ms FROM refresh_tokens WHERE token_hash=?1");
+    s.bind(1, oldHash);
     if (!s.step())
         return std::nullopt;
-    QString uid = s.text(0);
+    const QString uid = s.text(0);
+    const std::optional<qint64> replacedMs = s.isNull(1) ? std::nullopt : std::optional<qint64>(s.integer(1));
     s.reset();
+    if (replacedMs && nowMs - *replacedMs > graceMs)
+        return std::nullopt;
+    if (!replacedMs)
+        c->prepare("UPDATE refresh_tokens SET replaced_ms=?2 WHERE token_hash=?1").bind(1, oldHash).bind(2, nowMs).run();
+    c->prepare("INSERT INTO refresh_tokens(token_hash, uid, created_ms) VALUES(?1, ?2, ?3)")
+        .bind(1, newHash)
+        .bind(2, uid)
+        .bind(3, nowMs)
+        .run();
+    // Tokens past their grace are refused either way; they need not be kept.
+    c->prepare("DELETE FROM refresh_tokens WHERE uid=?1 AND replaced_ms < ?2")
+        .bind(1, uid)
+        .bind(2, nowMs - graceMs)
+        .run();
+    tx.commit();
     return uid;
+}
+
+int SqliteStore::revokeRefreshTokens(const QString &uid)
+{
+    auto c = m_pool.acquire();
+    c->prepare("DELETE FROM refresh_tokens WHERE uid=?1").bind(1, uid).run();
+    return int(c->changes());
 }
 
 void SqliteStore::touchUser(const QString &uid, qint64 nowMs)

@@ -3,7 +3,10 @@
 #include "PgStore.h"
 #include "SqliteStore.h"
 
+#include <QDir>
+#include <QFile>
 #include <chrono>
+#include <sys/stat.h>
 
 namespace store {
 
@@ -21,6 +24,14 @@ bool Store::isPostgres(const QString &database)
 QString Store::databaseFromEnvironment(const QString &option)
 {
     return option.isEmpty() ? qEnvironmentVariable("LUMORA_DATABASE").trimmed() : option;
+}
+
+bool makePrivateDirectory(const QString &dir)
+{
+    if (!QDir().mkpath(dir))
+        return false;
+    ::chmod(QFile::encodeName(dir).constData(), 0700);
+    return true;
 }
 
 std::unique_ptr<Store> Store::open(const Options &options)

@@ -20,6 +20,10 @@ using Error = sql::Error;
 
 qint64 nowMicros();
 
+// Creates dir if needed and makes it the owner's alone (0700), whatever the umask: it holds the
+// database, the kept pictures and the secrets. False when it cannot be created.
+bool makePrivateDirectory(const QString &dir);
+
 struct StoredDocument {
     QString parent;     // collection path: "templates", or "users/u1/items"
     QString id;
@@ -104,7 +108,14 @@ public:
     // Anonymous users; refresh tokens are kept as SHA-256 hashes.
     virtual void createUser(const QString &uid, qint64 nowMs, const QByteArray &refreshHash) = 0;
     virtual std::optional<std::pair<qint64, qint64>> user(const QString &uid) = 0; // createdMs, lastLoginMs
-    virtual std::optional<QString> uidForRefreshHash(const QByteArray &refreshHash) = 0;
+    // Exchanges a refresh token for a new one: the new hash is stored for the same user and the old
+    // one is marked replaced. A replaced token still works for graceMs after its first use (a client
+    // that lost the answer, or two refreshes at once), then never again. nullopt: unknown, revoked or
+    // replaced longer ago; nothing changes then.
+    virtual std::optional<QString> rotateRefreshToken(const QByteArray &oldHash, const QByteArray &newHash,
+                                                      qint64 nowMs, qint64 graceMs) = 0;
+    // Revokes every refresh token of the user; how many there were.
+    virtual int revokeRefreshTokens(const QString &uid) = 0;
     virtual void touchUser(const QString &uid, qint64 nowMs) = 0;
 
     // Analytics.

@@ -192,6 +192,13 @@ std::optional<QByteArray> usablePicture(const QByteArray &bytes)
     }
     if (!reason.contains(QLatin1String("not a PNG or JPEG")))
         return std::nullopt; // damaged or oversized PNG/JPEG
+    // Other formats are decoded only when their header declares a size within the bound: a small
+    // compressed file can declare a huge canvas.
+    const auto size = readOtherImageSize(bytes);
+    if (!size || size->first <= 0 || size->second <= 0 || size->first * size->second > kMaxImagePixels) {
+        qWarning("generate: the picture is in an unknown format or larger than 50 megapixels");
+        return std::nullopt;
+    }
     try {
         const cv::Mat buffer(1, int(bytes.size()), CV_8U, const_cast<char *>(bytes.constData()));
         const cv::Mat image = cv::imdecode(buffer, cv::IMREAD_COLOR);

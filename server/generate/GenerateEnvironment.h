@@ -30,7 +30,14 @@ public:
     virtual bool maintenance() = 0;
     // Takes one unit of the caller's daily quota; false when it is used up.
     virtual bool takeQuotaUnit(const QString &uid) = 0;
-    // Gives back a unit taken for a generation that failed.
+    // The same for the caller and the device the payload names, so that a new account does not bring
+    // a device new pictures; environments without devices count the caller alone.
+    virtual bool takeQuotaUnit(const QString &uid, const QString &deviceId)
+    {
+        (void)deviceId;
+        return takeQuotaUnit(uid);
+    }
+    // Gives back a unit taken for a generation that failed (the device's too).
     virtual void refundQuotaUnit(const QString &uid) = 0;
     virtual void record(const GenerationRecord &record) = 0;
 };

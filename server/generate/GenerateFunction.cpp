@@ -45,7 +45,7 @@ QString modeChoices()
 bool isUuid(const QString &text)
 {
     thread_local const QRegularExpression re(QStringLiteral(
-        "^[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}$"));
+        "^[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\\z"));
     return re.match(text).hasMatch();
 }
 
@@ -162,7 +162,7 @@ QString describeIndex(int index, int count)
 
 std::optional<double> parseAspectRatio(const QString &text)
 {
-    thread_local const QRegularExpression re(QStringLiteral("^([1-9][0-9]{0,3}):([1-9][0-9]{0,3})$"));
+    thread_local const QRegularExpression re(QStringLiteral("^([1-9][0-9]{0,3}):([1-9][0-9]{0,3})\\z"));
     const auto m = re.match(text);
     if (!m.hasMatch())
         return std::nullopt;
@@ -362,29 +362,35 @@ CallableResult handleGenerateWith(Environment &env, const QString &uid, const QJ
             const auto header = readImageHeader(*bytes, &reason);
             if (!header)
                 return finish(invalidArgument(QStringLiteral("%1 %2.").arg(name, reason)));
-            if (header->format == ImageFormat::Jpeg && !jpegIsComplete(*bytes))
-                return finish(invalidArgument(QStringLiteral("%1 is a truncated or damaged JPEG picture.").arg(name)));
+            if (header->format == ImageFormat::Jpeg) {
+                // The decode's cost is known from the marker structure before it starts.
+                const QString problem = jpegDecodeProblem(*bytes, *header);
+                if (!problem.isEmpty())
+                    return finish(invalidArgument(QStringLiteral("%1 %2.").arg(name, problem)));
+            }
             checked.emplace_back(std::move(*bytes), *header);
         }
+
+        // The expensive part is charged: a caller whose quota is spent gets no decoding either.
+        if (!env.takeQuotaUnit(uid, p.deviceId))
+            return finish(fail(StatusCode::ResourceExhausted,
+                               QStringLiteral("You've used all of today's creations. Please come back tomorrow.")));
+        quotaTaken = true;
+
         // Nothing but the upscaler uses more than the output size; decoding smaller bounds memory.
         const int workingSide = job.kind == JobKind::Upscale ? 4096 : 1536;
         for (int i = 0; i < needed; ++i) {
+            checkpoint(Stage::Reading, double(i + 1) / (needed + 2));
             auto &[bytes, header] = checked[size_t(i)];
             InputImage image;
             image.pixels = decodeImage(bytes, header, workingSide);
             if (image.pixels.empty())
                 return finish(invalidArgument(QStringLiteral("%1 could not be decoded.").arg(describeIndex(i, needed))));
-            checkpoint(Stage::Reading, double(i + 1) / (needed + 1));
             image.mimeType = header.format == ImageFormat::Png ? "image/png" : "image/jpeg";
             image.bytes = std::move(bytes);
             job.images.push_back(std::move(image));
         }
         checked.clear();
-
-        if (!env.takeQuotaUnit(uid))
-            return finish(fail(StatusCode::ResourceExhausted,
-                               QStringLiteral("You've used all of today's creations. Please come back tomorrow.")));
-        quotaTaken = true;
         checkpoint(Stage::Composing, 0.0);
 
         ProviderResult result = provider.run(job);

@@ -11,6 +11,10 @@ namespace generate {
 
 constexpr qint64 kMaxImageBytes = 15LL * 1024 * 1024;
 constexpr qint64 kMaxImagePixels = 50LL * 1000 * 1000;
+// A JPEG of more than one scan (progressive, or sequential with separate scans) is decoded into a
+// buffer of every coefficient, and every scan walks it again: both are bounded before decoding.
+constexpr qint64 kMaxJpegCoefficientBytes = 48LL * 1024 * 1024;
+constexpr int kMaxJpegScans = 100;
 
 enum class ImageFormat { Png, Jpeg };
 
@@ -18,6 +22,7 @@ struct ImageHeader {
     ImageFormat format = ImageFormat::Png;
     int width = 0;
     int height = 0;
+    qint64 coefficientBytes = 0; // JPEG: the whole-image coefficient buffer a multi-scan decode needs
 };
 
 // Reads the format and size from the header: PNG IHDR or the first JPEG frame header.
@@ -26,6 +31,15 @@ std::optional<ImageHeader> readImageHeader(const QByteArray &bytes, QString *rea
 
 // A JPEG is whole when its marker structure reaches the end-of-image marker.
 bool jpegIsComplete(const QByteArray &bytes);
+// The number of scans of a whole JPEG; nullopt when it is truncated or damaged.
+std::optional<int> jpegScanCount(const QByteArray &bytes);
+// Why decoding this JPEG would cost more than a request may spend ("has 2000 scans; ..."), or an empty
+// string when it is within the bounds. Cheap: the marker structure only.
+QString jpegDecodeProblem(const QByteArray &bytes, const ImageHeader &header);
+
+// Width and height of a picture in another format a decoder knows (WebP, BMP, TIFF), read from its
+// header; nullopt for anything else or a damaged header.
+std::optional<std::pair<qint64, qint64>> readOtherImageSize(const QByteArray &bytes);
 
 // Decodes to 8-bit BGR with the long side at most longSideLimit. Large JPEGs are scaled down by the
 // decoder itself (1/2, 1/4, 1/8), the rest by area averaging. Empty Mat on failure.

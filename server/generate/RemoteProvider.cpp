@@ -108,7 +108,7 @@ std::optional<RemoteSettings> RemoteSettings::fromEnvironment(QString *error)
         s.timeoutSeconds = timeout;
 
     const QUrl url(s.endpoint);
-    thread_local const QRegularExpression segment(QStringLiteral("^[A-Za-z0-9._-]+$"));
+    thread_local const QRegularExpression segment(QStringLiteral("^[A-Za-z0-9._-]+\\z"));
     if (s.endpoint.isEmpty() || !url.isValid() || url.host().isEmpty()
         || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
         *error = QStringLiteral("remote provider needs LUMORA_REMOTE_ENDPOINT (an http or https URL)");

@@ -10,8 +10,8 @@ namespace analytics {
 
 namespace {
 
-const QRegularExpression kName(QStringLiteral("^[A-Za-z][A-Za-z0-9_]{0,39}$"));
-const QRegularExpression kInstanceId(QStringLiteral("^[0-9A-Fa-f]{32}$"));
+const QRegularExpression kName(QStringLiteral("^[A-Za-z][A-Za-z0-9_]{0,39}\\z"));
+const QRegularExpression kInstanceId(QStringLiteral("^[0-9A-Fa-f]{32}\\z"));
 
 void add(QJsonArray &messages, const QString &path, const QString &description, const char *code)
 {

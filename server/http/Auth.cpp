@@ -7,6 +7,8 @@
 
 #include <QJsonArray>
 #include <QUrlQuery>
+#include <algorithm>
+#include <string>
 
 namespace auth {
 
@@ -36,6 +38,13 @@ void signUp(Context &ctx, const httplib::Request &req, httplib::Response &res)
         || json->contains(QLatin1String("idToken")))
         return http::sendAuthError(res, 400, QStringLiteral("OPERATION_NOT_ALLOWED"),
                                    QStringLiteral("only anonymous sign-up is enabled"));
+    // A new account starts with a full quota: how many one address may open is bounded.
+    const QString address = QString::fromStdString(req.remote_addr);
+    if (!ctx.signups.take(address)) {
+        res.set_header("Retry-After", std::to_string(std::max<qint64>(1, ctx.signups.retryAfter(address).count())));
+        return http::sendAuthError(res, 429, QStringLiteral("RESOURCE_EXHAUSTED"),
+                                   QStringLiteral("Too many new accounts from this address. Please try again later."));
+    }
     const QString uid = crypto::randomId(28);
     const QByteArray refreshToken = crypto::base64Url(crypto::randomBytes(48));
     const qint64 nowMs = store::nowMicros() / 1000;
@@ -95,7 +104,10 @@ void refresh(Context &ctx, const httplib::Request &req, httplib::Response &res)
         return http::sendAuthError(res, 400, QStringLiteral("INVALID_GRANT_TYPE"));
     if (refreshToken.isEmpty())
         return http::sendAuthError(res, 400, QStringLiteral("MISSING_REFRESH_TOKEN"));
-    const auto uid = ctx.store.uidForRefreshHash(crypto::sha256Hex(refreshToken.toUtf8()));
+    // Each exchange hands out a new token; the old one stops working after a short grace.
+    const QByteArray nextToken = crypto::base64Url(crypto::randomBytes(48));
+    const auto uid = ctx.store.rotateRefreshToken(crypto::sha256Hex(refreshToken.toUtf8()), crypto::sha256Hex(nextToken),
+                                                  store::nowMicros() / 1000, qint64(ctx.settings.refreshGraceSeconds) * 1000);
     if (!uid)
         return http::sendAuthError(res, 400, QStringLiteral("INVALID_REFRESH_TOKEN"));
     const auto user = ctx.store.user(*uid);
@@ -109,7 +121,7 @@ void refresh(Context &ctx, const httplib::Request &req, httplib::Response &res)
                    QJsonObject{{QStringLiteral("access_token"), idToken},
                                {QStringLiteral("expires_in"), QStringLiteral("3600")},
                                {QStringLiteral("token_type"), QStringLiteral("Bearer")},
-                               {QStringLiteral("refresh_token"), refreshToken},
+                               {QStringLiteral("refresh_token"), QString::fromLatin1(nextToken)},
                                {QStringLiteral("id_token"), idToken},
                                {QStringLiteral("user_id"), *uid},
                                {QStringLiteral("project_id"), ctx.settings.project}});

@@ -1,6 +1,7 @@
 #pragma once
 // What every request handler of lumora-server shares: settings, secrets, the store, the push hub and
 // the callable functions.
+#include "core/RateLimit.h"
 #include "core/Secrets.h"
 #include "core/Store.h"
 #include "Runs.h"
@@ -22,6 +23,9 @@ struct Settings {
     QString project = QStringLiteral("lumora-local");
     QString region = QStringLiteral("europe-west1");
     int dailyQuota = 50;              // generations per user and UTC day; 0 = unlimited
+    int deviceDailyQuota = -1;        // generations per device and UTC day; -1 = dailyQuota, 0 = unlimited
+    int signupsPerHour = 30;          // anonymous sign-ups per client address and hour; 0 = unlimited
+    int refreshGraceSeconds = 60;     // a replaced refresh token still works this long after its first use
     bool enforceAttestation = false;  // callables need a valid attestation token
     QByteArray analyticsSecret;       // empty: any api_secret is accepted
     qint64 maxBodyBytes = 24 * 1024 * 1024;
@@ -64,10 +68,12 @@ struct Context {
     RunRegistry runs;
     // A few "generate" calls compute at once, the next wait in line (settings.generationWorkers/Queue).
     generate::Admission admission;
+    // Anonymous sign-ups per client address (settings.signupsPerHour).
+    RateLimiter signups;
 
     Context(Settings s, Secrets sec, store::Store &st)
         : settings(std::move(s)), secrets(std::move(sec)), store(st),
-          admission(settings.generationWorkers, settings.generationQueue)
+          admission(settings.generationWorkers, settings.generationQueue), signups(settings.signupsPerHour)
     {
     }
 };

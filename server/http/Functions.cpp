@@ -12,6 +12,7 @@
 #include "CallableStream.h"
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 namespace functions {
 
@@ -59,9 +60,28 @@ bool StoreEnvironment::takeQuotaUnit(const QString &uid)
     return m_store.takeQuota(uid, m_quotaDay, m_dailyQuota);
 }
 
+bool StoreEnvironment::takeQuotaUnit(const QString &uid, const QString &deviceId)
+{
+    if (!takeQuotaUnit(uid))
+        return false;
+    if (deviceId.isEmpty())
+        return true;
+    // Devices share the users' counters under a key no account id can have.
+    const QString key = QStringLiteral("device:") + deviceId.toUpper();
+    if (!m_store.takeQuota(key, m_quotaDay, m_deviceQuota)) {
+        m_store.refundQuota(uid, m_quotaDay);
+        return false;
+    }
+    m_quotaDevice = key;
+    return true;
+}
+
 void StoreEnvironment::refundQuotaUnit(const QString &uid)
 {
-    m_store.refundQuota(uid, m_quotaDay.isEmpty() ? today() : m_quotaDay);
+    const QString day = m_quotaDay.isEmpty() ? today() : m_quotaDay;
+    m_store.refundQuota(uid, day);
+    if (!m_quotaDevice.isEmpty())
+        m_store.refundQuota(std::exchange(m_quotaDevice, QString()), day);
 }
 
 void StoreEnvironment::record(const generate::GenerationRecord &r)

@@ -13,10 +13,15 @@ void install(httplib::Server &server, Context &context);
 // The generate function's view of the store: templates, maintenance flag, daily quota, history.
 class StoreEnvironment : public generate::Environment {
 public:
-    StoreEnvironment(store::Store &store, int dailyQuota) : m_store(store), m_dailyQuota(dailyQuota) {}
+    // deviceQuota < 0: the same as dailyQuota.
+    StoreEnvironment(store::Store &store, int dailyQuota, int deviceQuota = -1)
+        : m_store(store), m_dailyQuota(dailyQuota), m_deviceQuota(deviceQuota < 0 ? dailyQuota : deviceQuota)
+    {
+    }
     std::optional<protocol::Document> templateDocument(const QString &id) override;
     bool maintenance() override;
     bool takeQuotaUnit(const QString &uid) override;
+    bool takeQuotaUnit(const QString &uid, const QString &deviceId) override;
     void refundQuotaUnit(const QString &uid) override;
     void record(const generate::GenerationRecord &record) override;
 
@@ -25,7 +30,9 @@ public:
 private:
     store::Store &m_store;
     int m_dailyQuota;
-    QString m_quotaDay; // the day the last unit was taken from, so a refund after midnight goes back there
+    int m_deviceQuota;
+    QString m_quotaDay;
+    QString m_quotaDevice; // the device key charged with the user, refunded with it // the day the last unit was taken from, so a refund after midnight goes back there
 };
 
 } // namespace functions

@@ -29,7 +29,7 @@ constexpr auto kDuplicateWait = std::chrono::minutes(10);
 bool isUuid(const QJsonValue &value)
 {
     thread_local const QRegularExpression re(QStringLiteral(
-        "^[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}$"));
+        "^[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\\z"));
     return value.isString() && re.match(value.toString()).hasMatch();
 }
 
@@ -84,7 +84,7 @@ CallableResult generateWithControl(Context &ctx, const CallContext &call, const 
     CallableResult result;
     const bool admitted = ctx.admission.run([&] {
         const generate::ScopedRunControl scope(&control);
-        StoreEnvironment env(ctx.store, ctx.settings.dailyQuota);
+        StoreEnvironment env(ctx.store, ctx.settings.dailyQuota, ctx.settings.deviceDailyQuota);
         result = generate::handleGenerate(env, call.uid, data);
     });
     if (!admitted)
@@ -116,7 +116,8 @@ CallableResult generateCall(Context &ctx, const CallContext &call, const QJsonVa
         expire(ctx);
         if (const auto stored = ctx.store.finishedRun(call.uid, requestId)) {
             result = fromStored(*stored);
-        } else if (ctx.store.pendingRunCount(call.uid) >= kMaxPendingResults) {
+        } else if (!ctx.runs.admitWaiting(call.uid, run, kMaxPendingResults,
+                                          [&] { return ctx.store.pendingRunCount(call.uid); })) {
             result = CallableError{StatusCode::ResourceExhausted,
                                    QStringLiteral("%1 finished pictures are waiting to be collected. Open the app to "
                                                   "collect them, then try again.").arg(kMaxPendingResults),

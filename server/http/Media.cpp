@@ -75,7 +75,7 @@ void serve(Context &ctx, const httplib::Request &req, httplib::Response &res)
 
 bool isSafeName(const QString &name)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_\\-][A-Za-z0-9._\\-]{0,199}$"));
+    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_\\-][A-Za-z0-9._\\-]{0,199}\\z"));
     return pattern.match(name).hasMatch();
 }
 

@@ -32,8 +32,8 @@ namespace push {
 
 namespace {
 
-const QRegularExpression kTopic(QStringLiteral("^[A-Za-z0-9_.~%\\-]{1,200}$"));
-const QRegularExpression kToken(QStringLiteral("^[A-Za-z0-9_:.\\-]{8,256}$"));
+const QRegularExpression kTopic(QStringLiteral("^[A-Za-z0-9_.~%\\-]{1,200}\\z"));
+const QRegularExpression kToken(QStringLiteral("^[A-Za-z0-9_:.\\-]{8,256}\\z"));
 
 QString checkedToken(const QString &token, QString *reason)
 {

@@ -24,6 +24,23 @@ std::shared_ptr<RunRegistry::Run> RunRegistry::find(const QString &uid, const QS
     return it == m_running.end() ? nullptr : it->second;
 }
 
+bool RunRegistry::admitWaiting(const QString &uid, const std::shared_ptr<Run> &run, qint64 limit,
+                               const std::function<qint64()> &storedCount)
+{
+    const std::lock_guard admitting(m_admitMutex);
+    // A finished run is stored before it leaves the registry, so it is never missed; for a moment it
+    // may count twice, which errs on the safe side.
+    const qint64 stored = storedCount();
+    std::lock_guard lock(m_mutex);
+    qint64 running = 0;
+    for (auto it = m_running.lower_bound({uid, QString()}); it != m_running.end() && it->first.first == uid; ++it)
+        running += it->second->m_admitted ? 1 : 0;
+    if (stored + running >= limit)
+        return false;
+    run->m_admitted = true;
+    return true;
+}
+
 void RunRegistry::finish(const QString &uid, const QString &requestId, const std::shared_ptr<Run> &run,
                          const protocol::CallableResult &result)
 {

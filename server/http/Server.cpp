@@ -8,6 +8,7 @@
 #include "Legal.h"
 #include "Media.h"
 #include "Push.h"
+#include "core/Printable.h"
 
 #include <QJsonObject>
 #include <cstdio>
@@ -82,7 +83,8 @@ HttpServer::HttpServer(Context &ctx) : m_ctx(ctx), m_server(std::make_unique<htt
             what = e.what();
         } catch (...) {
         }
-        std::fprintf(stderr, "lumora-server: %s %s failed: %s\n", req.method.c_str(), req.path.c_str(), what.c_str());
+        std::fprintf(stderr, "lumora-server: %s %s failed: %s\n", printable::escapedUtf8(req.method).constData(),
+                     printable::escapedUtf8(req.path).constData(), printable::escapedUtf8(what).constData());
         res.body.clear();
         res.status = 500;
         if (serviceFor(ctx, req.path) == Service::Callable)
@@ -93,7 +95,9 @@ HttpServer::HttpServer(Context &ctx) : m_ctx(ctx), m_server(std::make_unique<htt
     if (ctx.settings.verbose) {
         // Paths only: query strings may carry keys and secrets.
         svr.set_logger([](const httplib::Request &req, const httplib::Response &res) {
-            std::fprintf(stderr, "%s %s %d\n", req.method.c_str(), req.path.c_str(), res.status);
+            // Decoded paths can hold line breaks and terminal controls: escaped, one request per line.
+            std::fprintf(stderr, "%s %s %d\n", printable::escapedUtf8(req.method).constData(),
+                         printable::escapedUtf8(req.path).constData(), res.status);
         });
     }
 

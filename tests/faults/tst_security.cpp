@@ -10,7 +10,9 @@
 #include <QNetworkInterface>
 #include <QProcess>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 using namespace servertest;
 
@@ -196,6 +198,133 @@ private slots:
         if (stalled.state() != QAbstractSocket::UnconnectedState)
             QVERIFY(stalled.waitForDisconnected(45000));
         QVERIFY2(clock.elapsed() < 45000, qPrintable(QString::number(clock.elapsed())));
+    }
+
+    // One address cannot open accounts without end: each would bring a full quota.
+    void signUpIsRateLimitedPerAddress()
+    {
+        ServerProcess server({"--signups-per-hour", "5"}, knownSecrets());
+        QVERIFY2(server.start(), qPrintable(server.errorString()));
+        const QString url = server.baseUrl() + "/identitytoolkit.googleapis.com/v1/accounts:signUp?key=k";
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(postJson(url, {{"returnSecureToken", true}}).status, 200);
+        const HttpReply refused = postJson(url, {{"returnSecureToken", true}});
+        QCOMPARE(refused.status, 429);
+        const QString message = refused.json().value("error").toObject().value("message").toString();
+        QVERIFY2(message.startsWith("RESOURCE_EXHAUSTED : Too many new accounts"), qPrintable(message));
+        QVERIFY(refused.header("Retry-After").toInt() > 0);
+        // Signed-in users keep working.
+        QCOMPARE(postJson(server.baseUrl() + "/lumora-local/europe-west1/ping", {{"data", 1}}).status, 200);
+    }
+
+    // A device that spent its quota gets nothing more from a new account; another device does.
+    void quotaCountsPerDeviceAsWell()
+    {
+        ServerProcess server({"--daily-quota", "2"}, knownSecrets());
+        QVERIFY2(server.start(), qPrintable(server.errorString()));
+        const QString device = "6F9619FF-8B86-D011-B42D-00C04FC964FF";
+        auto generate = [&](const QString &deviceId) {
+            const HttpReply user = postJson(server.baseUrl() + "/identitytoolkit.googleapis.com/v1/accounts:signUp?key=k",
+                                            {{"returnSecureToken", true}});
+            const QJsonObject data{{"deviceId", deviceId}, {"mode", "text"}, {"images", QJsonArray()},
+                                   {"prompt", "a red boat"}, {"aspectRatio", "1:1"}};
+            return postJson(server.baseUrl() + "/lumora-local/europe-west1/generate", {{"data", data}},
+                            bearer(user.json().value("idToken").toString()));
+        };
+        QCOMPARE(generate(device).status, 200);
+        QCOMPARE(generate(device.toLower()).status, 200); // the same device, however it is spelt
+        const HttpReply refused = generate(device);
+        QCOMPARE(refused.status, 429);
+        QCOMPARE(refused.json().value("error").toObject().value("status").toString(), QStringLiteral("RESOURCE_EXHAUSTED"));
+        QCOMPARE(generate("0E984725-C51C-4BF4-9960-E1C80E27ABA0").status, 200);
+    }
+
+    // Identifiers are whole values: a trailing line break makes them another, refused value.
+    void identifiersAreMatchedWhole_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QJsonObject>("body");
+        QTest::addColumn<bool>("signedIn");
+        const QString uuid = "6F9619FF-8B86-D011-B42D-00C04FC964FF";
+        const QJsonObject text{{"deviceId", uuid}, {"mode", "text"}, {"images", QJsonArray()}, {"prompt", "a boat"}};
+        QJsonObject badRequest = text;
+        badRequest.insert("requestId", uuid + "\n");
+        QJsonObject badDevice = text;
+        badDevice.insert("deviceId", uuid + "\n");
+        QTest::newRow("generate request id") << "/lumora-local/europe-west1/generate" << QJsonObject{{"data", badRequest}} << true;
+        QTest::newRow("generate device id") << "/lumora-local/europe-west1/generate" << QJsonObject{{"data", badDevice}} << true;
+        QTest::newRow("cancel request id") << "/lumora-local/europe-west1/cancelGeneration"
+                                           << QJsonObject{{"data", QJsonObject{{"deviceId", uuid}, {"requestId", uuid + "\n"}}}} << true;
+        QTest::newRow("pending device id") << "/lumora-local/europe-west1/pendingResults"
+                                           << QJsonObject{{"data", QJsonObject{{"deviceId", uuid + "\n"}}}} << true;
+        QTest::newRow("push topic") << "/push/v1/subscribe" << QJsonObject{{"token", "device-token-1"}, {"topic", "all\n"}} << false;
+        QTest::newRow("push token") << "/push/v1/subscribe" << QJsonObject{{"token", "device-token-1\n"}, {"topic", "all"}} << false;
+    }
+    void identifiersAreMatchedWhole()
+    {
+        QFETCH(QString, path);
+        QFETCH(QJsonObject, body);
+        QFETCH(bool, signedIn);
+        const HttpReply reply = postJson(m_server.baseUrl() + path, body, signedIn ? bearer(idToken("whole-ids")) : Headers());
+        QCOMPARE(reply.status, 400);
+    }
+
+    // Text from clients reaches the operator's terminal and the request log escaped: it can neither
+    // drive the terminal nor forge a log line.
+    void controlCharactersAreEscapedForTheOperator()
+    {
+        QTemporaryDir dir;
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("LUMORA_JWT_SECRET", QString::fromLatin1(kJwtSecret));
+        env.insert("LUMORA_ADMIN_TOKEN", QString::fromLatin1(kAdminToken));
+        process.setProcessEnvironment(env);
+        process.start(testpaths::serverBinary(), {"serve", "--port", "0", "--data", dir.path(), "--verbose"});
+        QVERIFY(process.waitForReadyRead(15000)); // the standard output: "listening on …"
+        const QByteArray first = process.readAllStandardOutput();
+        const int port = first.mid(first.indexOf("127.0.0.1:") + 10).split('\n').first().toInt();
+        QVERIFY(port > 0);
+        const QString base = QStringLiteral("http://127.0.0.1:%1").arg(port);
+
+        const QJsonObject event{{"name", "screen_view"}, {"params", QJsonObject{{"screen", "home\x1b]0;owned\x07\nforged line"}}}};
+        QCOMPARE(postJson(base + "/mp/collect?firebase_app_id=app1&api_secret=s",
+                          {{"app_instance_id", "0123456789abcdef0123456789ABCDEF"}, {"events", QJsonArray{event}}})
+                     .status,
+                 204);
+        QCOMPARE(rawRequest(port, "GET /media/x%0APOST%20/push/v1/send%20200 HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n").status, 404);
+        process.terminate();
+        QVERIFY(process.waitForFinished(15000));
+        const QByteArray log = process.readAllStandardError();
+        QVERIFY2(!log.contains("\nPOST /push/v1/send 200"), log.constData());
+        QVERIFY2(log.contains("GET /media/x\\nPOST /push/v1/send 200 404"), log.constData());
+
+        QProcess analytics;
+        analytics.start(testpaths::serverBinary(), {"analytics", "--data", dir.path(), "--by", "screen"});
+        QVERIFY(analytics.waitForFinished(30000));
+        const QByteArray shown = analytics.readAllStandardOutput();
+        QVERIFY2(!shown.contains('\x1b') && !shown.contains('\x07') && !shown.contains("\nforged line"), shown.constData());
+        QVERIFY2(shown.contains("home\\x1b]0;owned\\x07\\nforged line"), shown.constData());
+    }
+
+    // Whatever the umask, the data folder is the owner's alone, and so is every database file.
+    void dataFilesAreOwnerOnly()
+    {
+        QTemporaryDir parent;
+        const QString dir = parent.path() + "/data";
+        const mode_t previous = ::umask(022);
+        ServerProcess server({}, knownSecrets(), dir);
+        const bool started = server.start();
+        ::umask(previous);
+        QVERIFY2(started, qPrintable(server.errorString()));
+        // A write, so that the write-ahead log and its index exist.
+        QCOMPARE(postJson(server.baseUrl() + "/identitytoolkit.googleapis.com/v1/accounts:signUp?key=k", {}).status, 200);
+        auto mode = [](const QString &path) {
+            struct stat st {};
+            return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+        };
+        QCOMPARE(mode(dir), 0700);
+        for (const char *name : {"lumora.db", "lumora.db-wal", "lumora.db-shm"})
+            QCOMPARE(mode(dir + "/" + name), 0600);
     }
 
 private:

@@ -2,6 +2,7 @@
 // quota and refund, and hostile payloads.
 #include "GenerateFunction.h"
 #include "GenerateTestSupport.h"
+#include "ImageInput.h"
 #include "TestMain.h"
 
 #include <QJsonArray>
@@ -99,6 +100,22 @@ class TestGenerate : public QObject {
         env.templates[QStringLiteral("broken")] = templateDoc(QStringLiteral("broken"), {
             {QStringLiteral("inputs"), integer(2)},
         });
+    }
+
+    static QByteArray progressive(const cv::Mat &image)
+    {
+        std::vector<uchar> buf;
+        cv::imencode(".jpg", image, buf, {cv::IMWRITE_JPEG_PROGRESSIVE, 1});
+        return QByteArray(reinterpret_cast<const char *>(buf.data()), qsizetype(buf.size()));
+    }
+
+    // The last scan (its header and data) again and again before the end marker: each is decoded over
+    // the whole picture once more.
+    static QByteArray repeatLastScan(const QByteArray &jpeg, int times)
+    {
+        const qsizetype lastScan = jpeg.lastIndexOf(QByteArray::fromHex("FFDA"));
+        const QByteArray scan = jpeg.mid(lastScan, jpeg.size() - 2 - lastScan);
+        return jpeg.left(jpeg.size() - 2) + scan.repeated(times) + QByteArray::fromHex("FFD9");
     }
 
 private slots:
@@ -287,6 +304,14 @@ private slots:
         wideJpeg[sof + 8] = char(0xFF);
         QTest::newRow("JPEG declaring 65535x65535") << QJsonValue(restyleWith({base64(wideJpeg)})) << bad
                                                     << "The image is larger than 50 megapixels.";
+        // Decode bombs: the cost of a progressive decode is read from the marker structure first.
+        const QByteArray manyScans = repeatLastScan(progressive(cv::Mat(480, 640, CV_8UC3, cv::Scalar(40, 90, 160))), 2000);
+        QTest::newRow("JPEG with 2000 scans") << QJsonValue(restyleWith({base64(manyScans)})) << bad
+                                              << QStringLiteral("The image has %1 scans; at most 100 are accepted.")
+                                                     .arg(generate::jpegScanCount(manyScans).value_or(-1));
+        QTest::newRow("progressive JPEG of 27 megapixels")
+            << QJsonValue(restyleWith({base64(progressive(cv::Mat(4500, 6000, CV_8UC3, cv::Scalar(40, 90, 160))))})) << bad
+            << "The image is a progressive JPEG too large to decode; save it as a baseline JPEG or smaller.";
         QTest::newRow("truncated JPEG") << QJsonValue(restyleWith({base64(m_coffeeBytes.left(m_coffeeBytes.size() / 2))})) << bad
                                         << "The image is a truncated or damaged JPEG picture.";
         QTest::newRow("JPEG without its end marker") << QJsonValue(restyleWith({base64(m_coffeeBytes.left(m_coffeeBytes.size() - 2))}))
@@ -349,6 +374,29 @@ private slots:
         QCOMPARE(env.records.size(), size_t(1));
         QCOMPARE(env.records.front().status, protocol::statusName(code));
         QCOMPARE(env.records.front().outputBytes, qint64(0));
+    }
+
+    // A progressive picture within the bounds is decoded as before.
+    void progressiveJpegWithinTheBoundsIsDecoded()
+    {
+        TestEnvironment env;
+        const QByteArray photo = progressive(fixture("coffee.png"));
+        QVERIFY(generate::jpegScanCount(photo).value_or(0) > 1);
+        const auto result = generate::handleGenerate(env, kUid, payload(QStringLiteral("restyle"), {base64(photo)}));
+        QVERIFY(std::holds_alternative<QJsonValue>(result));
+    }
+
+    // The cheap checks come before the quota, the decoding after it: a caller whose quota is spent
+    // gets no decoding (this picture passes every header check and fails only when decoded).
+    void aSpentQuotaGetsNoDecoding()
+    {
+        TestEnvironment env;
+        env.dailyLimit = 0;
+        const QByteArray png = QByteArray::fromBase64(m_portrait.toLatin1());
+        const auto result = generate::handleGenerate(env, kUid, payload(QStringLiteral("restyle"), {base64(png.left(png.size() / 2))}));
+        const auto *error = std::get_if<CallableError>(&result);
+        QVERIFY(error);
+        QCOMPARE(error->code, StatusCode::ResourceExhausted);
     }
 
     void maintenanceComesFirst()

@@ -37,7 +37,8 @@ struct Reply {
 class TestGenerateHttp : public QObject {
     Q_OBJECT
 
-    ServerProcess m_server{{QStringLiteral("--daily-quota"), QStringLiteral("2")},
+    // The users here share one device: the quota is counted per user alone.
+    ServerProcess m_server{{QStringLiteral("--daily-quota"), QStringLiteral("2"), QStringLiteral("--device-quota"), QStringLiteral("0")},
                            {{QStringLiteral("LUMORA_ADMIN_TOKEN"), kAdmin}}};
     QString m_coffee, m_cat, m_portrait, m_mirrored;
     QByteArray m_coffeeBytes;

@@ -137,6 +137,39 @@ private slots:
         QCOMPARE(env.used[kUid], 1);
     }
 
+    // Other formats are converted, but only once their header declares a size within the bound: a
+    // small compressed file can declare a canvas of hundreds of megabytes.
+    void otherFormatsAreCheckedBeforeDecoding_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("accepted");
+        const cv::Mat photo = fixture("chelsea.png");
+        QTest::newRow("TIFF") << encode(photo, ".tiff") << true;
+        QTest::newRow("WebP") << encode(photo, ".webp") << true;
+        QTest::newRow("BMP") << encode(photo, ".bmp") << true;
+        QTest::newRow("TIFF of 8000 x 8000") << encode(cv::Mat(8000, 8000, CV_8UC1, cv::Scalar(90)), ".tiff") << false;
+        QTest::newRow("unknown format") << QByteArray("P5 4 4 255 0123456789abcdef") << false;
+    }
+    void otherFormatsAreCheckedBeforeDecoding()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, accepted);
+        m_stub->answer(200, imageReply(bytes, "image/tiff"));
+        TestEnvironment env;
+        generate::RemoteProvider provider(settings());
+        const auto result = generate::handleGenerateWith(env, kUid, payload(QStringLiteral("upscale"), {base64(m_coffee)}), provider);
+        if (accepted) {
+            QByteArray jpeg;
+            QCOMPARE(replyPicture(result, &jpeg).cols, 451);
+            QVERIFY(jpeg.startsWith("\xFF\xD8"));
+        } else {
+            const auto *error = std::get_if<CallableError>(&result);
+            QVERIFY(error);
+            QCOMPARE(error->message, QStringLiteral("INTERNAL"));
+            QCOMPARE(env.refunded, 1);
+        }
+    }
+
     void textAsksForTheRatioAndFaceSwapSendsBoth()
     {
         m_stub->answer(200, imageReply(m_coffee, "image/jpeg", "snake"));

@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUuid>
+#include <algorithm>
 #include <httplib.h>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
@@ -52,7 +53,9 @@ QString jpegBase64(const cv::Mat &image)
 class TestGenerationRuns : public QObject {
     Q_OBJECT
 
-    ServerProcess m_server{{QStringLiteral("--daily-quota"), QStringLiteral("30")}};
+    // Every user here generates on the same device and signs up from the same address.
+    ServerProcess m_server{{QStringLiteral("--daily-quota"), QStringLiteral("30"), QStringLiteral("--device-quota"),
+                            QStringLiteral("0"), QStringLiteral("--signups-per-hour"), QStringLiteral("0")}};
     QString m_bigPhoto;   // an upscale of this takes long enough to be cancelled halfway
     QString m_smallPhoto;
 
@@ -361,6 +364,24 @@ private slots:
         callOk(user, "acknowledgeResults", QJsonObject{{QStringLiteral("deviceId"), kDevice},
                                                        {QStringLiteral("requestIds"), QJsonArray{ids.first()}}});
         QVERIFY(!imageOf(call(user, "generate", generatePayload(newId()))).isEmpty());
+    }
+
+    // Calls that arrive together are counted together: the limit is not checked before and filled after.
+    void theWaitingLimitHoldsUnderParallelCalls()
+    {
+        const User user = signUp();
+        std::vector<protocol::CallableResult> results(24);
+        std::vector<std::thread> callers;
+        for (auto &result : results)
+            callers.emplace_back([&, id = newId()] { result = call(user, "generate", generatePayload(id)); });
+        for (auto &caller : callers)
+            caller.join();
+        const auto refused = std::count_if(results.begin(), results.end(), [](const protocol::CallableResult &r) {
+            return codeOf(r) == protocol::StatusCode::ResourceExhausted;
+        });
+        QCOMPARE(refused, 4);
+        QCOMPARE(pending(user).size(), 20);
+        QCOMPARE(quotaUsed(user.uid), 20);
     }
 
     void badArgumentsAreRefused_data()

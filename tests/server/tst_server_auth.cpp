@@ -127,7 +127,9 @@ private slots:
         QCOMPARE(answer.value("access_token"), answer.value("id_token"));
         QCOMPARE(answer.value("expires_in").toString(), QStringLiteral("3600"));
         QCOMPARE(answer.value("token_type").toString(), QStringLiteral("Bearer"));
-        QCOMPARE(answer.value("refresh_token"), user.value("refreshToken"));
+        // Each exchange hands out a new refresh token.
+        QVERIFY(!answer.value("refresh_token").toString().isEmpty());
+        QVERIFY(answer.value("refresh_token") != user.value("refreshToken"));
         QCOMPARE(answer.value("project_id").toString(), QStringLiteral("lumora-local"));
         // The new ID token works on a callable.
         const HttpReply ping = postJson(functionUrl("ping"), {{"data", 1}}, bearer(answer.value("id_token").toString()));
@@ -135,6 +137,42 @@ private slots:
         // A JSON body works as well.
         const HttpReply json = postJson(tokenUrl(), {{"grant_type", "refresh_token"}, {"refresh_token", user.value("refreshToken")}});
         QCOMPARE(json.status, 200);
+    }
+
+    // A replaced refresh token works for a short grace after its first use (a client that lost the
+    // answer), then never again; the operator can revoke a user's tokens.
+    void refreshTokensRotate()
+    {
+        ServerProcess strict({"--refresh-grace", "0"}, knownSecrets());
+        QVERIFY2(strict.start(), qPrintable(strict.errorString()));
+        const QString url = strict.baseUrl() + "/securetoken.googleapis.com/v1/token?key=k";
+        auto exchange = [&](const QJsonValue &token) {
+            return postJson(url, {{"grant_type", "refresh_token"}, {"refresh_token", token}});
+        };
+        const QJsonObject user =
+            postJson(strict.baseUrl() + "/identitytoolkit.googleapis.com/v1/accounts:signUp?key=k", {{"returnSecureToken", true}}).json();
+        const QJsonValue first = user.value("refreshToken");
+        const HttpReply once = exchange(first);
+        QCOMPARE(once.status, 200);
+        const QJsonValue second = once.json().value("refresh_token");
+        QVERIFY(second != first);
+        QCOMPARE(exchange(first).json().value("error").toObject().value("message").toString(), QStringLiteral("INVALID_REFRESH_TOKEN"));
+        const HttpReply twice = exchange(second);
+        QCOMPARE(twice.status, 200);
+        QCOMPARE(twice.json().value("user_id"), user.value("localId"));
+
+        // Within the grace (60 s by default) the old token still answers, with a fresh one.
+        const QJsonValue mine = signUp().value("refreshToken");
+        const HttpReply renewed = postJson(tokenUrl(), {{"grant_type", "refresh_token"}, {"refresh_token", mine}});
+        QCOMPARE(renewed.status, 200);
+        QCOMPARE(postJson(tokenUrl(), {{"grant_type", "refresh_token"}, {"refresh_token", mine}}).status, 200);
+
+        const QJsonValue third = twice.json().value("refresh_token");
+        QString output;
+        QCOMPARE(strict.runCommand("revoke", {user.value("localId").toString()}, &output), 0);
+        QVERIFY2(output.startsWith("revoked "), qPrintable(output));
+        QCOMPARE(exchange(third).status, 400);
+        QCOMPARE(strict.runCommand("revoke", {"no-such-user"}, &output), 1);
     }
 
     void callableEnvelope_data()

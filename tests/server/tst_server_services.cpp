@@ -402,7 +402,10 @@ private slots:
         const HttpReply second = postJson(url, {{"data", data}}, bearer(idToken("quota-user")));
         QCOMPARE(second.status, 429);
         QCOMPARE(second.json().value("error").toObject().value("status").toString(), QStringLiteral("RESOURCE_EXHAUSTED"));
-        QCOMPARE(postJson(url, {{"data", data}}, bearer(idToken("other-user"))).status, 200);
+        // Another user on another device has a quota of their own (the same device's is spent).
+        QJsonObject otherDevice = data;
+        otherDevice.insert("deviceId", "0E984725-C51C-4BF4-9960-E1C80E27ABA0");
+        QCOMPARE(postJson(url, {{"data", otherDevice}}, bearer(idToken("other-user"))).status, 200);
 
         QCOMPARE(limited.runCommand("generations", {"--json"}, &output), 0);
         const QJsonArray rows = QJsonDocument::fromJson(output.toUtf8()).array();
