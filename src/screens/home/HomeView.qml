@@ -291,10 +291,9 @@ Item {
         }
     }
 
-    T.Popup {
+    Cover {
         id: settingsSheet
         objectName: "settingsSheet"
-        parent: T.Overlay.overlay
         modal: true
         dim: true
         closePolicy: T.Popup.CloseOnEscape
@@ -306,9 +305,6 @@ Item {
         visible: view.showSettings
         onClosed: view.showSettings = false
         focus: true
-        onOpened: Covers.show(settingsSheet)
-        onAboutToHide: Covers.hide(settingsSheet)
-        Component.onDestruction: Covers.hide(settingsSheet)
 
         T.Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.45) }
         enter: Transition {
