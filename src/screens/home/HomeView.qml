@@ -68,7 +68,8 @@ Item {
         CardLink {
             id: card
             required property var modelData
-            width: (parent.width - 12 * (view.cardsPerLine - 1)) / view.cardsPerLine
+            // A card is made before it is placed in its grid: until then it has no parent to share.
+            width: parent ? (parent.width - 12 * (view.cardsPerLine - 1)) / view.cardsPerLine : 0
             height: 200
             template: modelData
             onClicked: view.openTemplate(card.modelData)
