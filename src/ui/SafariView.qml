@@ -19,6 +19,8 @@ Cover {
     property string fallback: ""
     readonly property bool handedToSystem: opened && !usesWebView && fallback === "system"
     property var textPage: ({ title: "", body: "" })
+    // Counts the pages asked for: an answer for an earlier one (or after closing) is dropped.
+    property int pageRequests: 0
     readonly property string pageTitle: usesWebView ? (pageLoader.page && pageLoader.page.title ? pageLoader.page.title : "")
                                                     : fallback === "text" ? textPage.title : ""
 
@@ -33,9 +35,10 @@ Cover {
     function readPage(page) {
         fallback = "loading"
         textPage = { title: "", body: "" }
+        const ticket = ++pageRequests
         const request = new XMLHttpRequest()
         request.onreadystatechange = function() {
-            if (request.readyState !== XMLHttpRequest.DONE || String(view.url) !== String(page))
+            if (request.readyState !== XMLHttpRequest.DONE || ticket !== view.pageRequests)
                 return
             const type = String(request.getResponseHeader("Content-Type") || "")
             const read = request.status === 200 && type.indexOf("text/html") === 0
@@ -80,6 +83,7 @@ Cover {
     onOpened: y = Qt.binding(() => restingY)
     // Popup's own `closed` tells the owner.
     onClosed: {
+        pageRequests += 1
         url = ""
         fallback = ""
     }
