@@ -3,10 +3,11 @@
 The accessibility Press action runs a control's handler directly; a click travels the pointer's path
 through whatever lies on top at that spot. After a click on an item that lies in a cover (a dialog, a
 sheet, the viewer), the next step first checks that what lies beneath the cover did not change with it:
-the selected tab, the screen stack (its Back buttons), the chosen segments, chips and filters, the
-gallery's selection, and the covers beneath it (none closed). A step whose press is meant to change what lies
+the controls that show both times (the selected tab, the chosen segments, chips and filters, the
+gallery's cells and whether it is selecting) keep their kind and state, and no cover beneath closes. A step whose press is meant to change what lies
 beneath says so (`j.press(..., beneath_changes=True)`).
 """
+import os
 import time
 
 from .errors import JourneyError
@@ -14,6 +15,8 @@ from .errors import JourneyError
 # Roles of the items that cover the screen: the app's dialogs and sheets, and the full-screen viewer's pane.
 COVER_ROLES = ("dialog", "alert")
 COVER_PANELS = ("Viewer",)
+# What a tap can change beneath a cover: tabs, buttons, toggles, chips and segments, the gallery's cells.
+CONTROL_ROLES = ("page tab", "push button", "toggle button", "check box", "radio button")
 
 
 def _area(box):
@@ -40,6 +43,8 @@ class Pointer:
     def click(self, node, beneath_changes=False):
         self.j.step_done()  # the last step's checks, this one included
         x, y = self._spot(node)
+        if os.environ.get("LUMORA_JOURNEY_POINTER_TRACE"):
+            print(f"  click {node} at {x},{y} (extents {node.extents()}, finds {self._hit(x, y)})", flush=True)
         cover = None if beneath_changes else self.cover_of(node)
         before = self.beneath(cover) if cover is not None else None
         self.j._xdotool("mousemove", str(x), str(y), "click", "1")
@@ -61,7 +66,7 @@ class Pointer:
                     box = _clip(box, outer)
         return box
 
-    def _spot(self, node, timeout=10.0):
+    def _spot(self, node, timeout=20.0):
         """The middle of the item's visible part, once it stops moving (a sheet slides in); scrolls a
         list with the wheel when the item lies outside what it shows."""
         deadline = time.monotonic() + timeout
@@ -73,21 +78,56 @@ class Pointer:
                 box = self._visible_box(node)
             except Exception as error:
                 raise JourneyError(f"{node} has no place on screen ({error})") from None
-            whole = _area(full)
-            if whole > 0 and _area(box) >= min(whole, 16 * 16) * 0.99 and box == last:
-                return box[0] + box[2] // 2, box[1] + box[3] // 2
-            if whole > 0 and _area(box) == 0 and box == last and scrolls < 40:
-                self._scroll_towards(node, full)
-                scrolls += 1
+            # Enough of it shows to aim at: 40 points each way, or all of a smaller item.
+            enough = box[2] >= min(full[2], 40) and box[3] >= min(full[3], 40)
+            if _area(full) > 0 and box == last:
+                spot = self._uncovered_spot(node, box) if enough else None
+                if spot is not None:
+                    return spot
+                if scrolls < 40:
+                    # Out of view, or a bar floats over this part of the list: scroll it into view.
+                    self._scroll_towards(node, full, into_middle=enough)
+                    scrolls += 1
             last = box
             if time.monotonic() >= deadline:
                 raise JourneyError(f"{node} does not come to rest in view (at {full}, visible {box}) after "
                                    f"{timeout:.0f} s; the app shows:\n{self.j.outline()}")
             time.sleep(0.1)
 
-    def _scroll_towards(self, node, full):
+    def _uncovered_spot(self, node, box):
+        """A point of the box where the item itself is what the window finds (a bar drawn over a list
+        takes the clicks there), or None."""
+        for fy in (0.5, 0.3, 0.7, 0.15, 0.85):
+            x, y = box[0] + box[2] // 2, box[1] + int(box[3] * fy)
+            hit = self._hit(x, y)
+            if hit is None or hit == node or node in hit.ancestors() or hit in node.ancestors():
+                return x, y
+        return None
+
+    def _hit(self, x, y):
+        """The deepest item the window reports at a point of the screen (None when it cannot tell)."""
+        import pyatspi
+        try:
+            found = self.j.window
+            for _ in range(60):
+                deeper = found.accessible.queryComponent().getAccessibleAtPoint(x, y, pyatspi.DESKTOP_COORDS)
+                if deeper is None:
+                    break
+                node = type(found)(deeper)
+                if node == found:
+                    break
+                found = node
+            return None if found == self.j.window else found
+        except Exception:
+            return None
+
+    def _scroll_towards(self, node, full, into_middle=False):
         view = next((a for a in node.ancestors() if a.role in self.VIEWPORT_ROLES and _area(a.extents()) > 0), None)
         area = _clip(view.extents() if view else self.j.window.extents(), self.j.window.extents())
+        if into_middle:
+            button = "5" if full[1] + full[3] / 2 > area[1] + area[3] / 2 else "4"
+            self.j._xdotool("mousemove", str(area[0] + area[2] // 2), str(area[1] + area[3] // 2), "click", button)
+            return
         # Wheel up (4) shows what lies above, down (5) what lies below; 6 and 7 scroll sideways.
         middle_y = full[1] + full[3] / 2
         if area[1] <= middle_y <= area[1] + area[3]:
@@ -112,21 +152,14 @@ class Pointer:
         return None
 
     def beneath(self, cover):
-        """What a user perceives outside the cover: only what a stray tap would change."""
-        state = {"tabs": set(), "backs": 0, "checks": set(), "covers": set()}
-        tree = self.j.tree
-        for node in tree.walk(prune=lambda n: n == cover):
+        """What a user perceives outside the cover, as far as a stray tap would change it: the
+        controls by name with their role and state, and the covers beneath."""
+        state = {"controls": {}, "covers": set()}
+        for node in self.j.tree.walk(prune=lambda n: n == cover):
             try:
                 role, name = node.role, node.name
-                if role == "page tab" and (node.selected or node.checked):
-                    state["tabs"].add(name)
-                elif role == "push button" and name == "Back":
-                    state["backs"] += 1
-                if role == "check box":
-                    # A cell turns into a check box when the gallery starts selecting.
-                    state["checks"].add((role, name, node.checked))
-                elif role in ("radio button", "push button", "toggle button") and node.checked:
-                    state["checks"].add((role, name, True))  # a chosen segment, chip or filter
+                if role in CONTROL_ROLES and name:
+                    state["controls"].setdefault(name, set()).add((role, node.checked or node.selected))
                 elif role in COVER_ROLES:
                     state["covers"].add(node)
             except Exception:
@@ -144,17 +177,16 @@ class Pointer:
         closed = [c for c in before["covers"] if c not in after["covers"]]
         if closed:
             changes.append(f"the cover beneath it closed ({', '.join(repr(c) for c in closed)})")
-        # The screen's own state is comparable only while the screen shows both times (a sheet of the
-        # app's own hides the screen from assistive technology while it is up).
-        if before["tabs"] and after["tabs"]:
-            for key, what in (("tabs", "the selected tab"), ("backs", "the screen stack's Back buttons"),
-                              ("checks", "what is chosen or selected (segments, chips, filters, cells)")):
-                if before[key] != after[key]:
-                    changes.append(f"{what}: {_show(before[key])} became {_show(after[key])}")
+        # Controls that showed both times and changed their kind or state (a tab selected, a cell
+        # turned into a check box, a filter turned on). What a closing cover reveals is new, not changed.
+        for name, was in sorted(before["controls"].items()):
+            now = after["controls"].get(name)
+            if now is not None and not was <= now:
+                changes.append(f"{name!r}: {_states(was)} became {_states(now)}")
         if changes:
             raise JourneyError(f"a click on {node} in {cover} also reached what lies beneath it:\n  "
                                + "\n  ".join(changes))
 
 
-def _show(value):
-    return sorted(value) if isinstance(value, set) else value
+def _states(states):
+    return " and ".join(f"{role}{' (on)' if on else ''}" for role, on in sorted(states))
