@@ -6,7 +6,7 @@ import Lumora
 // The camera, full screen over everything, on the front camera when the device has one. A shot
 // hands its picture to `picked` (null when the capture brought none) and closes; "Cancel" closes
 // and leaves the slot as it was. The owner removes the picker on `dismiss`.
-T.Popup {
+Cover {
     id: picker
     signal picked(var image)
     signal dismiss()
@@ -32,7 +32,6 @@ T.Popup {
         close()
     }
 
-    parent: T.Overlay.overlay
     x: 0
     y: 0
     width: parent ? parent.width : 0
@@ -45,9 +44,6 @@ T.Popup {
     Component.onCompleted: open()
     onClosed: dismiss()
     focus: true
-    onOpened: Covers.show(picker)
-    onAboutToHide: Covers.hide(picker)
-    Component.onDestruction: Covers.hide(picker)
 
     MediaDevices { id: devices }
 

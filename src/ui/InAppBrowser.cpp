@@ -1,7 +1,10 @@
 #include "InAppBrowser.h"
 
+#include <QClipboard>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QRegularExpression>
+#include <QTextDocumentFragment>
 #include <QLibraryInfo>
 #include <QUrlQuery>
 #include <unistd.h>
@@ -34,9 +37,38 @@ bool InAppBrowser::webViewAvailable()
     const QString platform = QGuiApplication::platformName();
     if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
         return false;
+    // Turned off where the web engine cannot run although it is installed (LUMORA_WEB_VIEW=0).
+    if (qEnvironmentVariable("LUMORA_WEB_VIEW") == QLatin1String("0"))
+        return false;
     // The web engine ends the whole process when started as root with its sandbox on; only
     // whoever runs it so and has turned the sandbox off explicitly gets the web view.
     if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
         return false;
     return QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::QmlImportsPath) + QStringLiteral("/QtWebView/qmldir"));
+}
+
+QVariantMap InAppBrowser::readablePage(const QString &html)
+{
+    using RE = QRegularExpression;
+    constexpr auto options = RE::CaseInsensitiveOption | RE::DotMatchesEverythingOption;
+    const QRegularExpressionMatch title = RE(QStringLiteral("<title[^>]*>(.*?)</title>"), options).match(html);
+    const QRegularExpressionMatch body = RE(QStringLiteral("<body[^>]*>(.*)</body>"), options).match(html);
+    QString content = body.hasMatch() ? body.captured(1) : QString();
+    // What rich text would show as code or run nowhere: scripts, styles, forms and embedded frames.
+    static const RE dropped(QStringLiteral("<(script|style|form|iframe|object|embed)\\b.*?</\\1\\s*>"), options);
+    content.remove(dropped);
+    const QString heading = QTextDocumentFragment::fromHtml(title.captured(1)).toPlainText().simplified();
+    return {{QStringLiteral("title"), heading},
+            {QStringLiteral("body"), content.trimmed()}};
+}
+
+QUrl InAppBrowser::resolved(const QUrl &page, const QString &link)
+{
+    return page.resolved(QUrl(link));
+}
+
+void InAppBrowser::copyToClipboard(const QString &text)
+{
+    if (QClipboard *clipboard = QGuiApplication::clipboard())
+        clipboard->setText(text);
 }

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QQmlEngine>
 #include <QUrl>
+#include <QVariantMap>
 
 class InAppBrowser : public QObject {
     Q_OBJECT
@@ -30,4 +31,11 @@ public:
     // (a headless platform has none), and the web engine can start (not as root with its
     // sandbox on). Checked without loading the web engine.
     Q_INVOKABLE static bool webViewAvailable();
+    // Where no web view loads, the sheet shows a page itself: its title and the part of its body
+    // that rich text can show (scripts, styles and forms dropped). Empty body: nothing to show.
+    Q_INVOKABLE static QVariantMap readablePage(const QString &html);
+    // A link of a page, made absolute against the page's address.
+    Q_INVOKABLE static QUrl resolved(const QUrl &page, const QString &link);
+    // The address of a page nothing could open, for the user to take elsewhere.
+    Q_INVOKABLE static void copyToClipboard(const QString &text);
 };

@@ -6,7 +6,7 @@ import Lumora
 // The app's photo picker: a sheet with the user's pictures, newest first, three to a row. A tap
 // on a picture hands it to `picked`; "Browse…" asks for one in any folder through the desktop's
 // file dialog (`browseRequested`). The pictures are read again each time the sheet opens.
-T.Popup {
+Cover {
     id: sheet
     // The sheet's title (translated text): the photo slot's caption.
     property string title
@@ -26,7 +26,6 @@ T.Popup {
         browseRequested()
     }
 
-    parent: T.Overlay.overlay
     modal: true
     dim: true
     focus: true
@@ -38,9 +37,6 @@ T.Popup {
     padding: 0
 
     onAboutToShow: library.refresh()
-    onOpened: Covers.show(sheet)
-    onAboutToHide: Covers.hide(sheet)
-    Component.onDestruction: Covers.hide(sheet)
 
     PictureLibrary {
         id: library

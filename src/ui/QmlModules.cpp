@@ -27,10 +27,12 @@ bool QmlModules::compiles(const QString &source)
 
 bool QmlModules::fileDialogUsable()
 {
-    // The fallback dialog is what loads when the desktop offers no native one; its own imports
-    // (the folder model) are resolved when it compiles.
+    // The fallback dialog is what loads when the desktop offers no native one: its module and the
+    // folder model behind it must be there. Its types are not named here: this Qt's module lists
+    // every style's variant of them under one name, and the name alone resolves to a variant that
+    // does not load outside its style (the dialog itself picks the right one when it opens).
     return compiles(QStringLiteral("import QtQuick.Dialogs\nimport QtQuick.Dialogs.quickimpl as Impl\n"
-                                   "Impl.FileDialog {}\n"));
+                                   "import Qt.labs.folderlistmodel as Folders\nFileDialog {}\n"));
 }
 
 bool QmlModules::cameraUsable()

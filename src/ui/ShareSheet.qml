@@ -5,7 +5,7 @@ import QtQuick.Templates as T
 // The desktop share sheet for a list of items (pictures, files, links, texts), handed over
 // unchanged: copy to the clipboard, save the picture as a file, or open it with the default
 // application. The presenting screen opens it with open() and may listen to `finished`.
-T.Popup {
+Cover {
     id: sheet
     property var items: []
     readonly property bool hasPicture: ShareActions.hasPicture(items)
@@ -14,7 +14,6 @@ T.Popup {
 
     signal finished(string outcome)
 
-    parent: T.Overlay.overlay
     modal: true
     dim: true
     closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
@@ -27,15 +26,9 @@ T.Popup {
     bottomPadding: 28
 
     onAboutToShow: outcome = ""
-    // A cover: what lies beneath is hidden from assistive technology while the sheet is up.
     focus: true
-    onAboutToHide: Covers.hide(sheet)
-    Component.onDestruction: Covers.hide(sheet)
     // Rows can change the height after the entrance started: stay on the bottom edge.
-    onOpened: {
-        y = Qt.binding(() => parent ? parent.height - height : 0)
-        Covers.show(sheet)
-    }
+    onOpened: y = Qt.binding(() => parent ? parent.height - height : 0)
 
     function finish(result) {
         outcome = result

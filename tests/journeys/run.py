@@ -1,9 +1,11 @@
 #!/usr/bin/python3
-"""Runs journeys on the real app: python3 tests/journeys/run.py [--build DIR] [--out DIR] [--keep] [NAME ...]
+"""Runs journeys on the real app: python3 tests/journeys/run.py [--build DIR] [--out DIR] [--keep] [--pointer] [NAME ...]
 
 Each journey runs in its own private D-Bus session (dbus-run-session) with its own X display,
 accessibility bus, lumora-server and fresh home folder. Screenshots land in OUT/NAME/NN-step.png
-(OUT defaults to BUILD/journeys). --list prints the journeys. Exit status: 0 when every journey
+(OUT defaults to BUILD/journeys; OUT/NAME.pointer in pointer mode, where every press is a real click at
+the item's place on screen and a click on a cover must leave what lies beneath it). --list prints the
+journeys. Exit status: 0 when every journey
 passed or failed only where it is marked as expected to, 77 when all that ran were such marks
 (CTest shows a skip), 1 otherwise.
 """
@@ -33,12 +35,16 @@ def load_cases():
         spec.loader.exec_module(module)
 
 
+def out_name(name, args):
+    return name + ".pointer" if args.pointer else name
+
+
 def run_inside(name, args):
     """One journey, in the D-Bus session this process was started in."""
     entry = JOURNEYS[name]
     try:
         with Journey(name, SOURCE, args.build, args.out, entry["pictures"], entry["onboarded"], args.keep,
-                     entry["server_args"]) as j:
+                     entry["server_args"], pointer=args.pointer, web_view=entry["web_view"]) as j:
             entry["fn"](j)
     except Exception as error:
         detail = str(error) if isinstance(error, JourneyError) else traceback.format_exc()
@@ -46,7 +52,7 @@ def run_inside(name, args):
             print(f"journey {name}: expected to fail ({entry['expected_failure']}); it did:\n{detail}")
             return SKIPPED
         print(f"journey {name} FAILED:\n{detail}", file=sys.stderr)
-        print(f"  screenshots and logs: {os.path.join(args.out, name)}", file=sys.stderr)
+        print(f"  screenshots and logs: {os.path.join(args.out, out_name(name, args))}", file=sys.stderr)
         return 1
     if entry["expected_failure"]:
         print(f"journey {name}: passes although marked as expected to fail ({entry['expected_failure']}); "
@@ -57,7 +63,8 @@ def run_inside(name, args):
 def run_one(name, args):
     """Starts the journey in a fresh private D-Bus session; returns (status, seconds)."""
     command = ["dbus-run-session", "--", sys.executable, os.path.abspath(__file__), "--inside",
-               "--build", args.build, "--out", args.out] + (["--keep"] if args.keep else []) + [name]
+               "--build", args.build, "--out", args.out] + (["--keep"] if args.keep else []) + \
+        (["--pointer"] if args.pointer else []) + [name]
     started = time.monotonic()
     try:
         status = subprocess.run(command, timeout=args.timeout).returncode
@@ -77,6 +84,8 @@ def main():
     parser.add_argument("--out", help="where screenshots go (default BUILD/journeys)")
     parser.add_argument("--keep", action="store_true", help="keep each journey's home and server data")
     parser.add_argument("--list", action="store_true", help="print the journeys' names")
+    parser.add_argument("--pointer", action="store_true",
+                        help="press with real pointer clicks where the items show, not the accessibility action")
     parser.add_argument("--timeout", type=int, default=240, help="seconds one journey may take")
     parser.add_argument("--inside", action="store_true", help=argparse.SUPPRESS)
     args = parser.parse_args()

@@ -4,8 +4,8 @@ import Lumora
 import LumoraTest
 
 // Links opened inside the in-app browser modifier: web pages go to the browser, everything else
-// to the system. (A headless platform has no web view, so the browser hands the page on to the
-// system browser and says so in its sheet.)
+// to the system. (A headless platform has no web view: the browser tries to read the page itself,
+// and a page that does not answer goes on to the system browser, which the sheet then says.)
 TestCase {
     id: test
     name: "InAppBrowser"
@@ -28,8 +28,9 @@ TestCase {
 
     function test_links_data() {
         return [
-            { tag: "https", url: "https://lumora.example/terms", browser: true },
-            { tag: "http upper case", url: "HTTP://lumora.example/privacy", browser: true },
+            // Port 9 refuses at once: the page cannot be read, so the system browser takes it.
+            { tag: "http", url: "http://127.0.0.1:9/terms", browser: true },
+            { tag: "http upper case", url: "HTTP://127.0.0.1:9/privacy", browser: true },
             { tag: "mail", url: "mailto:help@lumora.example", browser: false },
             { tag: "settings", url: "app-settings:", browser: false }
         ]
@@ -37,7 +38,7 @@ TestCase {
     function test_links(data) {
         OpenURL.open(inside, data.url)
         compare(opened.count, data.browser ? 1 : 0)
-        compare(SystemLinks.opened.length, 1)
+        tryVerify(() => SystemLinks.opened.length === 1)
         const sheet = findChild(browser, "handedToSystem")
         if (data.browser) {
             verify(InAppBrowser.webViewAvailable() === false)
@@ -65,6 +66,32 @@ TestCase {
     }
     function test_sites(data) {
         compare(InAppBrowser.isSameSite(data.page, data.site), data.same)
+    }
+
+    function test_readablePage_data() {
+        return [
+            { tag: "legal page", html: "<!DOCTYPE html><html><head><title>Terms &amp; more</title><style>p{color:red}</style>"
+                  + "</head><body><h1>Terms</h1><p>Use it <a href=\"/legal/eula\">well</a>.</p></body></html>",
+              title: "Terms & more", body: "<h1>Terms</h1><p>Use it <a href=\"/legal/eula\">well</a>.</p>" },
+            { tag: "scripts and forms dropped", html: "<html><BODY class=x><p>a</p><script>alert(1)</script><form action=x>"
+                  + "<input></form><p>b</p></BODY></html>", title: "", body: "<p>a</p><p>b</p>" },
+            { tag: "no body", html: "<html><head><title>x</title></head></html>", title: "x", body: "" },
+            { tag: "not html", html: "{\"a\": 1}", title: "", body: "" }
+        ]
+    }
+    function test_readablePage(data) {
+        const page = InAppBrowser.readablePage(data.html)
+        compare(page.title, data.title)
+        compare(page.body, data.body)
+    }
+
+    function test_resolvedLinks() {
+        compare(String(InAppBrowser.resolved("http://127.0.0.1:8790/legal/terms?lang=de", "/legal/eula")),
+                "http://127.0.0.1:8790/legal/eula")
+        compare(String(InAppBrowser.resolved("http://127.0.0.1:8790/legal/terms", "privacy")),
+                "http://127.0.0.1:8790/legal/privacy")
+        compare(String(InAppBrowser.resolved("http://127.0.0.1:8790/legal/terms", "https://b.example/x")),
+                "https://b.example/x")
     }
 
     function test_language() {

@@ -104,6 +104,8 @@ Item {
                         visible: !gallery.isSelecting
                         symbol: gallery.favoritesOnly ? "heart.fill" : "heart"
                         accessibleName: qsTr("Favorites")
+                        checkable: true
+                        checked: gallery.favoritesOnly
                         onClicked: gallery.favoritesOnly = !gallery.favoritesOnly
                     },
                     BarButton {

@@ -8,6 +8,9 @@ Item {
     property string text // shown as given
     property color tint: Theme.accent
     property bool isEnabled: true
+    // A button that turns something on and off (a filter) tells assistive technology its state.
+    property bool checkable: false
+    property bool checked: false
     signal clicked()
 
     implicitWidth: content.implicitWidth
@@ -47,6 +50,8 @@ Item {
         anchors.margins: -4
         enabled: button.isEnabled
         name: button.accessibleName
+        checkable: button.checkable
+        checked: button.checked
         radius: 8
         onActivated: button.clicked()
     }

@@ -68,7 +68,8 @@ Item {
         CardLink {
             id: card
             required property var modelData
-            width: (parent.width - 12 * (view.cardsPerLine - 1)) / view.cardsPerLine
+            // A card is made before it is placed in its grid: until then it has no parent to share.
+            width: parent ? (parent.width - 12 * (view.cardsPerLine - 1)) / view.cardsPerLine : 0
             height: 200
             template: modelData
             onClicked: view.openTemplate(card.modelData)
@@ -291,10 +292,9 @@ Item {
         }
     }
 
-    T.Popup {
+    Cover {
         id: settingsSheet
         objectName: "settingsSheet"
-        parent: T.Overlay.overlay
         modal: true
         dim: true
         closePolicy: T.Popup.CloseOnEscape
@@ -306,9 +306,6 @@ Item {
         visible: view.showSettings
         onClosed: view.showSettings = false
         focus: true
-        onOpened: Covers.show(settingsSheet)
-        onAboutToHide: Covers.hide(settingsSheet)
-        Component.onDestruction: Covers.hide(settingsSheet)
 
         T.Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.45) }
         enter: Transition {

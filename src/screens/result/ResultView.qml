@@ -145,6 +145,8 @@ Item {
                     Accessible.onPressAction: page.openViewer()
                     TapHandler {
                         objectName: "pictureTap"
+                        // Exclusive, so that a tap the buttons over the picture took is not also its own.
+                        gesturePolicy: TapHandler.ReleaseWithinBounds
                         onTapped: page.openViewer()
                     }
                 }

@@ -52,8 +52,9 @@ Item {
         id: tabView
         objectName: "tabView"
         anchors.fill: parent
-        // Under a notice nothing may take input, not even the keyboard.
-        enabled: root.notice === null
+        // Under a notice nothing may take input, not even the keyboard; nor under the onboarding,
+        // also while it slides in or away (a tap on it would reach the pointer handlers beneath).
+        enabled: root.notice === null && !cover.active
         // Under an opaque cover (a notice, the onboarding once in place) the tabs are hidden,
         // so that assistive technology does not offer what the user cannot see.
         visible: root.notice === null && !(cover.active && cover.y <= 0)

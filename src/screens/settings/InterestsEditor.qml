@@ -5,7 +5,7 @@ import Lumora
 // The onboarding's interests page, opened from Settings: starts from the stored interests;
 // "Save" stores the choice and the home screen re-orders its categories at once; "Cancel"
 // leaves them as they were.
-T.Popup {
+Cover {
     id: editor
     signal saved()
 
@@ -14,7 +14,6 @@ T.Popup {
         open()
     }
 
-    parent: T.Overlay.overlay
     modal: true
     focus: true
     closePolicy: T.Popup.CloseOnEscape

@@ -5,7 +5,7 @@ import Lumora
 // What made a creation: the recipe its picture carries (shown as plain text, never
 // interpreted), with the picture's size and date. A creation without a readable recipe shows
 // only those two and a line saying so.
-T.Popup {
+Cover {
     id: sheet
     property var creation: null
     property var recipe: ({})
@@ -48,7 +48,6 @@ T.Popup {
         open()
     }
 
-    parent: T.Overlay.overlay
     modal: true
     dim: true
     focus: true

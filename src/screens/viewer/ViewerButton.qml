@@ -40,6 +40,8 @@ Item {
     TapHandler {
         id: tap
         margin: 4
+        // Taken for itself on press: the picture the button lies on opens the viewer on a tap of its own.
+        gesturePolicy: TapHandler.ReleaseWithinBounds
         onTapped: button.clicked()
     }
 }

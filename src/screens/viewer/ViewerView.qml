@@ -6,7 +6,7 @@ import Lumora
 // tap zoom up to four times its 1:1 pixels, a drag pans while zoomed; a sideways swipe goes to
 // the previous or next creation in the gallery's order, a swipe down, Back or Escape closes.
 // The pictures on either side are decoded ahead, so a swipe only moves what is ready.
-T.Popup {
+Cover {
     id: viewer
     // What to page through, in gallery order: an object with `count` and `creationAt(i)` (the
     // gallery screen's model, or a list wrapped by `listOf`), and the position shown.
@@ -74,7 +74,6 @@ T.Popup {
         p.zoom = target
     }
 
-    parent: T.Overlay.overlay
     x: 0
     y: 0
     width: parent ? parent.width : 0

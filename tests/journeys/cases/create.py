@@ -3,22 +3,8 @@ import re
 
 from lumora_journey import JourneyError, journey, wait_for
 from lumora_journey.journey import png_size
-from lumora_journey.flows import (BUTTON, DIALOG, choose, create_while_server_is_down, gallery_cells, open_tab,
-                                  type_prompt, wait_for_home, wait_for_result)
-
-PROMPT = "a lighthouse on a cliff at dusk"
-
-
-def create_from_text(j, prompt=PROMPT, shoot=True, style=None):
-    """Create tab, text to image with the prompt (and a style chip), Create; returns on the result screen."""
-    open_tab(j, "Create")
-    type_prompt(j, prompt)
-    if style:
-        choose(j, style)
-    if shoot:
-        j.shot("prompt-typed")
-    j.press(BUTTON, "Create", where=lambda b: b.enabled)
-    wait_for_result(j)
+from lumora_journey.flows import (BUTTON, DIALOG, create_from_text, create_while_server_is_down, gallery_cells,
+                                  open_tab, wait_for_home, wait_for_result)
 
 
 @journey("text-to-image")
@@ -92,7 +78,7 @@ def favourite_and_delete(j):
 def server_lost_and_back(j):
     """The server stops while the app runs: Create fails with the dialog; once it is back, the same Create works."""
     wait_for_home(j)
-    dialog = create_while_server_is_down(j, PROMPT)
+    dialog = create_while_server_is_down(j, "a lighthouse on a cliff at dusk")
     j.shot("failure-dialog")
     j.expect_gallery(count=0)
     j.press(BUTTON, "OK", root=dialog)

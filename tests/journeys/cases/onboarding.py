@@ -22,6 +22,9 @@ def _check_home(j, interests_pref):
         raise JourneyError(f"interests stored as {prefs.get('interests')!r}, expected {interests_pref!r}")
     for title in ("Trends", "AI Tools", "Create", "My Art"):
         j.find(TAB, title)
+    # The last onboarding page's button lies over the home screen's cards: none of them opened.
+    if j.exists(BUTTON, "Back"):
+        raise JourneyError("a screen opened behind the onboarding (the home screen shows a Back button)")
     j.expect_gallery(count=0)
 
 

@@ -106,6 +106,18 @@ def type_prompt(j, text):
     return field
 
 
+def create_from_text(j, prompt="a lighthouse on a cliff at dusk", shoot=True, style=None):
+    """Create tab, text to image with the prompt (and a style chip), Create; returns on the result screen."""
+    open_tab(j, "Create")
+    type_prompt(j, prompt)
+    if style:
+        choose(j, style)
+    if shoot:
+        j.shot("prompt-typed")
+    j.press(BUTTON, "Create", where=lambda b: b.enabled)
+    wait_for_result(j)
+
+
 def gallery_cells(j):
     """The gallery's cells, newest first: the items named by the titles of the creations on disk."""
     titles = {e.get("title") for e in j.gallery()}

@@ -18,25 +18,31 @@ import subprocess
 import time
 
 from .errors import JourneyError, SetupError
+from .pointer import Pointer
 from .screen import save_png
 from .session import (AccessibilityBus, App, Display, Paths, Server, child_environment, copy_pictures,
                       wait_for)
 
 JOURNEYS = {}
 
+# What a QML mistake prints: the journeys fail on it, whatever the screen shows.
+QML_PROBLEM = re.compile(r"TypeError|ReferenceError|is not a type|Cannot read property|Binding loop detected")
 
-def journey(name, pictures=(), onboarded=True, expected_failure=None, server_args=()):
+
+def journey(name, pictures=(), onboarded=True, expected_failure=None, server_args=(), web_view=True):
     """Registers a journey. pictures: files of tests/fixtures placed in the fresh ~/Pictures first.
     onboarded: the fresh home's preferences say the onboarding is done, so the app opens on its home
     screen (the onboarding journeys pass False and go through it).
     expected_failure: why the app cannot do this yet; the journey still runs, and its failure is
     reported as a skip with that reason (a pass says the mark can go).
-    server_args: extra options of `lumora-server serve` (for example a single generation worker)."""
+    server_args: extra options of `lumora-server serve` (for example a single generation worker).
+    web_view: False runs the app as on a machine whose web engine cannot start."""
     def register(fn):
         if name in JOURNEYS:
             raise ValueError(f"two journeys named {name}")
         JOURNEYS[name] = {"fn": fn, "pictures": tuple(pictures), "onboarded": onboarded,
                           "expected_failure": expected_failure, "server_args": tuple(server_args),
+                          "web_view": web_view,
                           "doc": (fn.__doc__ or "").strip().splitlines()[0] if fn.__doc__ else ""}
         return fn
     return register
@@ -46,9 +52,10 @@ class Journey:
     """One journey's session; use as a context manager. Steps are numbered in the order they are shot."""
 
     def __init__(self, name, source_dir, build_dir, out_root, pictures=(), onboarded=False, keep=False,
-                 server_args=()):
+                 server_args=(), pointer=False, web_view=True):
         self.name = name
-        self.out = os.path.join(out_root, name)
+        # Both modes of a journey may run at once (ctest -j): each has its own folder.
+        self.out = os.path.join(out_root, name + (".pointer" if pointer else ""))
         shutil.rmtree(self.out, ignore_errors=True)
         os.makedirs(self.out)
         self.paths = Paths(source_dir, build_dir, self.out)
@@ -59,6 +66,11 @@ class Journey:
         self._pictures = pictures
         self._onboarded = onboarded
         self._server_args = tuple(server_args)
+        self._web_view = web_view
+        # Pointer mode: presses are real clicks, and a click on a cover must leave what lies beneath it.
+        self.pointer = Pointer(self) if pointer else None
+        self._log_offset = 0
+        self._failed = False
 
     # -- setting up and tearing down ---------------------------------------------------------
     def __enter__(self):
@@ -91,6 +103,8 @@ class Journey:
         self._mark("server")
         config = self.server.write_backend_config(os.path.join(self.paths.root, "backend.json"))
         self.env = child_environment(self.paths, self.display.name, config)
+        if not self._web_view:
+            self.env["LUMORA_WEB_VIEW"] = "0"
         try:
             from . import tree  # connects to the accessibility bus: only now that it runs
         except ImportError as error:
@@ -98,6 +112,7 @@ class Journey:
                              "with /usr/bin/python3") from None
         self.app = App(self.paths, self.env)
         self._tree = tree.Tree(self.app.process.pid)
+        tree.Node.clicker = self.pointer.click if self.pointer else None
         try:
             wait_for(self._window_ready, 30, "the app's window on the accessibility bus")
         except JourneyError as error:
@@ -123,7 +138,19 @@ class Journey:
         return w > 0 and h > 0
 
     def __exit__(self, kind, value, tb):
+        try:
+            if kind is None and self.app is not None:
+                self.step_done()  # the last step's checks
+        except JourneyError:
+            kind = JourneyError
+            raise
+        finally:
+            self._teardown(kind)
+        return False
+
+    def _teardown(self, kind):
         if kind is not None and self.app is not None:
+            self._failed = True
             try:
                 self.shot("failure")
             except Exception:
@@ -138,7 +165,28 @@ class Journey:
             print(f"journey {self.name}: home and server data kept in {self.paths.root}")
         else:
             shutil.rmtree(self.paths.root, ignore_errors=True)
-        return False
+
+    # -- checks between steps ----------------------------------------------------------------
+    def step_done(self):
+        """Runs before each step and at the end: the last click on a cover left what lies beneath it
+        alone, and the app printed no QML error."""
+        if self.app is None or self._failed:
+            return
+        self._check_log()
+        if self.pointer is not None:
+            self.pointer.settle()
+
+    def _check_log(self):
+        try:
+            with open(self.app.log, "rb") as f:
+                f.seek(self._log_offset)
+                text = f.read()
+        except OSError:
+            return
+        self._log_offset += len(text)
+        bad = [line for line in text.decode(errors="replace").splitlines() if QML_PROBLEM.search(line)]
+        if bad:
+            raise JourneyError("the app printed QML errors:\n  " + "\n  ".join(bad[:20]))
 
     # -- looking -----------------------------------------------------------------------------
     @property
@@ -167,23 +215,34 @@ class Journey:
             raise JourneyError(f"lumora exited with {self.app.process.returncode}:\n{self.app.log_tail()}")
 
     # -- acting ------------------------------------------------------------------------------
-    def press(self, role, name, timeout=10.0, **kw):
-        """Finds the item and runs its accessibility Press action; returns the item."""
+    def press(self, role, name, timeout=10.0, beneath_changes=False, **kw):
+        """Finds the item and runs its accessibility Press action (in pointer mode: clicks it); returns
+        the item. beneath_changes: the press is meant to change what lies beneath the cover it is on."""
         node = self.find(role, name, timeout, **kw)
-        node.press()
+        if self.pointer is not None:
+            self.pointer.click(node, beneath_changes)
+        else:
+            self.step_done()
+            node.press()
         return node
 
     def key(self, *keys):
         """Key presses as xdotool names them: "Tab", "Return", "space", "ctrl+v"."""
+        self.step_done()
         self._xdotool("key", "--clearmodifiers", *keys)
 
     def type_text(self, text):
+        self.step_done()
         self._xdotool("type", "--delay", "15", "--", text)
 
     def type_into(self, role, name, text, clear=True):
-        """Focuses the field through its accessible item and types as a keyboard user does."""
+        """Focuses the field (through its accessible item, or in pointer mode by a click on it) and
+        types as a keyboard user does."""
         field = self.find(role, name)
-        field.focus()
+        if self.pointer is not None:
+            self.pointer.focus(field)
+        else:
+            field.focus()
         wait_for(lambda: field.focused, 5, f"{field} to take keyboard focus")
         if clear:
             self.key("ctrl+a")
@@ -213,6 +272,7 @@ class Journey:
     def shot(self, label, settle=0.5):
         """Writes NN-label.png of the window into the journey's folder."""
         time.sleep(settle)
+        self.step_done()
         self.step += 1
         safe = re.sub(r"[^A-Za-z0-9._-]+", "-", label).strip("-")
         path = os.path.join(self.out, f"{self.step:02d}-{safe}.png")

@@ -28,8 +28,17 @@ def _matches(expected, actual):
 class Node:
     """One accessible item."""
 
+    # Set by a journey in pointer mode: press() then clicks the item where it shows on screen.
+    clicker = None
+
     def __init__(self, accessible):
         self.accessible = accessible
+
+    def __eq__(self, other):
+        return isinstance(other, Node) and self.accessible == other.accessible
+
+    def __hash__(self):
+        return hash(self.accessible)
 
     @property
     def role(self):
@@ -104,7 +113,29 @@ class Node:
         raise JourneyError(f"{self} has no {action_name} action (it offers {names})")
 
     def press(self):
-        self.do("Press")
+        """The accessibility Press action, or in pointer mode a real click where the item shows."""
+        if Node.clicker is not None:
+            Node.clicker(self)
+        else:
+            self.do("Press")
+
+    def parent(self):
+        try:
+            parent = self.accessible.parent
+        except Exception:
+            return None
+        return Node(parent) if parent is not None else None
+
+    def ancestors(self):
+        """The items this one lies in, nearest first, up to the application."""
+        out = []
+        node = self.parent()
+        while node is not None and len(out) < 200:
+            out.append(node)
+            if node.role == "application":
+                break
+            node = node.parent()
+        return out
 
     def focus(self):
         """Moves keyboard focus here through the accessibility action, or the component's focus request."""
@@ -156,14 +187,17 @@ class Tree:
                 continue
         return None
 
-    def walk(self, root=None, include_hidden=False):
-        """Items depth-first; children of an item that is not showing are not visited."""
+    def walk(self, root=None, include_hidden=False, prune=None):
+        """Items depth-first; children of an item that is not showing are not visited, nor an item for
+        which prune(item) is true, nor what lies in it."""
         start = root or self.application()
         if start is None:
             return
         stack = [start]
         while stack:
             node = stack.pop()
+            if prune is not None and prune(node):
+                continue
             yield node
             children = node.children()
             if not include_hidden:
