@@ -17,15 +17,17 @@ if [ "$major" -lt 20 ]; then
   exit 77
 fi
 mkdir -p "$dir"
-if ! cmp -s "$here/package-lock.json" "$dir/package-lock.json" || [ ! -x "$dir/node_modules/.bin/firebase" ]; then
+# Installed once per lock file: the copy beside the packages is written only after a complete install.
+if ! cmp -s "$here/package-lock.json" "$dir/installed-lock.json"; then
+  rm -f "$dir/installed-lock.json"
   cp "$here/package.json" "$here/package-lock.json" "$dir/"
   # Without install scripts: the one that matters would compile an optional native module for hosting
   # (re2) from source when its prebuilt download is not at hand; the emulators used here do without it.
   if ! (cd "$dir" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error >"$dir/npm.log" 2>&1); then
     echo "the emulator packages could not be installed (see $dir/npm.log); skipping" >&2
-    rm -f "$dir/package-lock.json"
     exit 77
   fi
+  cp "$here/package-lock.json" "$dir/installed-lock.json"
 fi
 cp "$here/index.js" "$dir/index.js"
 rm -f "$dir/calls.log"
@@ -64,7 +66,7 @@ grep -q "listening on" "$work/server.out" || { echo "lumora-server did not start
 cat >"$dir/firebase.json" <<JSON
 {
   "functions": [{ "source": ".", "codebase": "default",
-                  "ignore": ["node_modules", "calls.log", "firebase.json", "npm.log", "*.local"] }],
+                  "ignore": ["node_modules", "calls.log", "firebase.json", "npm.log", "installed-lock.json", "*.local"] }],
   "emulators": {
     "singleProjectMode": true,
     "auth": { "host": "127.0.0.1", "port": $auth },
