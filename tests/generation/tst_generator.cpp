@@ -409,14 +409,8 @@ private slots:
     void againAsksForAnotherPicture()
     {
         GeneratorRig rig(*m_server);
-        const auto request = GenerationRequest::textToImage(QStringLiteral("a windmill by a canal"), "1:1");
-        QList<Creation> made;
-        const auto keep = [&](const Creation &creation) { made << creation; };
-        const auto fail = [](const QString &description) { QFAIL(qPrintable(description)); };
-        rig.generator.start(request, this, keep, fail);
-        QTRY_COMPARE_WITH_TIMEOUT(made.size(), 1, 60000);
-        rig.generator.startAgain(*rig.generator.requestFor(made.first().id), this, keep, fail);
-        QTRY_COMPARE_WITH_TIMEOUT(made.size(), 2, 60000);
+        const QList<Creation> made = runThenAgain(rig, GenerationRequest::textToImage(QStringLiteral("a windmill by a canal"), "1:1"));
+        QCOMPARE(made.size(), 2);
         QCOMPARE(made.at(1).title, made.at(0).title);
         QFile a(rig.gallery.filePath(made.at(0))), b(rig.gallery.filePath(made.at(1)));
         QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
@@ -546,15 +540,9 @@ private slots:
             QVERIFY(generation::RunJournal(rig.journalPath()).entries().isEmpty());
         }
         GeneratorRig rig(*m_server);
-        const auto request = GenerationRequest::restyle(fixture("coffee.png"), QStringLiteral("watercolor"));
-        QList<Creation> made;
-        const auto keep = [&](const Creation &creation) { made << creation; };
-        const auto fail = [](const QString &description) { QFAIL(qPrintable(description)); };
-        rig.generator.start(request, this, keep, fail);
-        QTRY_COMPARE_WITH_TIMEOUT(made.size(), 1, 60000);
         // "Again" sends the same request once more: the same picture (a variation would differ).
-        rig.generator.startAgain(*rig.generator.requestFor(made.first().id), this, keep, fail);
-        QTRY_COMPARE_WITH_TIMEOUT(made.size(), 2, 60000);
+        const QList<Creation> made = runThenAgain(rig, GenerationRequest::restyle(fixture("coffee.png"), QStringLiteral("watercolor")));
+        QCOMPARE(made.size(), 2);
         const QImage first(rig.gallery.filePath(made.at(0))), again(rig.gallery.filePath(made.at(1)));
         QVERIFY(!first.isNull());
         QVERIFY(first == again);
@@ -576,6 +564,20 @@ private slots:
     }
 
 private:
+    // Runs the request as a screen does, then "Again" on its creation; the creations made.
+    QList<Creation> runThenAgain(GeneratorRig &rig, const GenerationRequest &request)
+    {
+        QList<Creation> made;
+        const auto keep = [&](const Creation &creation) { made << creation; };
+        const auto fail = [](const QString &description) { qWarning("run failed: %s", qPrintable(description)); };
+        rig.generator.start(request, this, keep, fail);
+        if (!QTest::qWaitFor([&] { return made.size() == 1; }, 60000))
+            return made;
+        rig.generator.startAgain(*rig.generator.requestFor(made.first().id), this, keep, fail);
+        QTest::qWaitFor([&] { return made.size() == 2; }, 60000);
+        return made;
+    }
+
     // The statuses of the runs the server logged, newest first.
     QStringList generationStatuses() const
     {
