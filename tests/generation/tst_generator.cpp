@@ -574,7 +574,7 @@ private:
         if (!QTest::qWaitFor([&] { return made.size() == 1; }, 60000))
             return made;
         rig.generator.startAgain(*rig.generator.requestFor(made.first().id), this, keep, fail);
-        QTest::qWaitFor([&] { return made.size() == 2; }, 60000);
+        (void)QTest::qWaitFor([&] { return made.size() == 2; }, 60000); // the caller checks the count
         return made;
     }
 
