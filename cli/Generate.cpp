@@ -27,7 +27,7 @@ namespace {
 
 const char kUsage[] =
     "generate (--template ID --photo FILE... [--option O] [--text T] | --text-to-image PROMPT [--ratio R] | "
-    "--restyle FILE --prompt P | --face-swap TARGET FACE | --enhance FILE) [--data-dir DIR] [--out FILE]";
+    "--restyle FILE --prompt P | --face-swap TARGET FACE | --enhance FILE) [--plain] [--data-dir DIR] [--out FILE]";
 
 struct Arguments {
     QString mode; // template, text, restyle, faceSwap, enhance
@@ -35,6 +35,7 @@ struct Arguments {
     std::optional<QString> option;
     QStringList photos;
     QString dataDir, out;
+    bool plain = false; // ask for the plain answer instead of the streaming form
 };
 
 int usageError(const QString &message)
@@ -99,6 +100,8 @@ QString parse(QStringList args, Arguments &a)
             error = take(option, &a.dataDir);
         } else if (option == QLatin1String("--out")) {
             error = take(option, &a.out);
+        } else if (option == QLatin1String("--plain")) {
+            a.plain = true;
         } else {
             error = QStringLiteral("unknown argument '%1'").arg(option);
         }
@@ -189,6 +192,7 @@ int generate(const QStringList &args)
                                                   : platform::DocumentsDirectory::path() + QStringLiteral("/analytics");
     analytics::EventLog events({QUrl(config.analyticsUrl), config.appId, config.analyticsApiSecret}, analytics, &state);
     generation::Generator generator(backend, gallery, events, notifications, state, background);
+    generator.setStreaming(!a.plain);
 
     int status = 0;
     try {

@@ -36,6 +36,27 @@ bool acceptsStream(const QByteArray &acceptHeader)
     return false;
 }
 
+bool AnswerForm::decide(QByteArrayView first, bool complete)
+{
+    if (m_form != Form::Unknown)
+        return m_form == Form::Stream;
+    qsizetype i = 0;
+    while (i < first.size() && (first[i] == ' ' || first[i] == '\t' || first[i] == '\r' || first[i] == '\n'))
+        ++i;
+    const QByteArrayView rest = first.sliced(i);
+    static const QByteArrayView fields[] = {":", "data:", "event:", "id:", "retry:"};
+    for (const QByteArrayView field : fields) {
+        if (rest.startsWith(field)) {
+            m_form = Form::Stream;
+            return true;
+        }
+        if (!complete && field.startsWith(rest))
+            return false; // "da" may still become "data:"
+    }
+    m_form = Form::Plain;
+    return false;
+}
+
 std::vector<StreamReader::Event> StreamReader::feed(const QByteArray &bytes)
 {
     std::vector<Event> out;

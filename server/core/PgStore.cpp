@@ -638,7 +638,7 @@ std::optional<FinishedRun> PgStore::finishedRun(const QString &uid, const QStrin
     return run([&](pg::Connection &c) -> std::optional<FinishedRun> {
         const auto runs = readFinishedRuns(c.exec(
             "SELECT request_id, mode, status, message, image, finished_micros FROM finished_runs "
-            "WHERE uid=$1 AND request_id=$2",
+            "WHERE uid=$1 AND upper(request_id)=upper($2)",
             pg::Params().add(uid).add(requestId)));
         if (runs.empty())
             return std::nullopt;
@@ -669,7 +669,7 @@ int PgStore::acknowledgeRuns(const QString &uid, const QStringList &requestIds)
     return run([&](pg::Connection &c) {
         int removed = 0;
         for (const QString &id : requestIds)
-            removed += int(c.exec("UPDATE finished_runs SET image=NULL WHERE uid=$1 AND request_id=$2 AND image IS NOT NULL",
+            removed += int(c.exec("UPDATE finished_runs SET image=NULL WHERE uid=$1 AND upper(request_id)=upper($2) AND image IS NOT NULL",
                                   pg::Params().add(uid).add(id))
                                .affected());
         return removed;

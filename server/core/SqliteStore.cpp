@@ -532,7 +532,7 @@ std::optional<FinishedRun> SqliteStore::finishedRun(const QString &uid, const QS
 {
     auto c = m_pool.acquire();
     auto &s = c->prepare("SELECT request_id, mode, status, message, image, finished_micros FROM finished_runs "
-                         "WHERE uid=?1 AND request_id=?2");
+                         "WHERE uid=?1 AND request_id=?2 COLLATE NOCASE");
     s.bind(1, uid).bind(2, requestId);
     std::optional<FinishedRun> out;
     if (s.step())
@@ -569,7 +569,7 @@ int SqliteStore::acknowledgeRuns(const QString &uid, const QStringList &requestI
     sql::Transaction tx(*c);
     int removed = 0;
     for (const QString &id : requestIds) {
-        auto &s = c->prepare("UPDATE finished_runs SET image=NULL WHERE uid=?1 AND request_id=?2 AND image IS NOT NULL");
+        auto &s = c->prepare("UPDATE finished_runs SET image=NULL WHERE uid=?1 AND request_id=?2 COLLATE NOCASE AND image IS NOT NULL");
         s.bind(1, uid).bind(2, id).run();
         removed += int(c->changes());
     }

@@ -7,6 +7,7 @@
 #include "core/DocumentWrites.h"
 #include "core/Jwt.h"
 #include "generate/Provider.h"
+#include "protocol/Extensions.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -63,7 +64,6 @@ Outcome<QJsonObject> jsonBody(const httplib::Request &req)
     return std::move(*json);
 }
 
-// One document as JSON text, splicing the stored field text unless a projection applies.
 // The app's settings as the running provider can honour them: no face swap switch turned on when the
 // provider cannot swap faces.
 StoredDocument asOffered(const StoredDocument &d)
@@ -78,9 +78,29 @@ StoredDocument asOffered(const StoredDocument &d)
     return offered;
 }
 
+// "config/app" tells clients which extensions of "generate" this server has (all of them), unless the
+// stored document says otherwise: a deployment whose functions run elsewhere lists what those offer.
+StoredDocument withDeclaredExtensions(const StoredDocument &d)
+{
+    if (d.parent != QLatin1String("config") || d.id != QLatin1String("app"))
+        return d;
+    QJsonObject fields = QJsonDocument::fromJson(d.fields).object();
+    if (fields.contains(protocol::extensions::kConfigField))
+        return d;
+    QJsonArray names;
+    for (const QString &name : protocol::extensions::all())
+        names.append(QJsonObject{{QStringLiteral("stringValue"), name}});
+    fields.insert(protocol::extensions::kConfigField,
+                  QJsonObject{{QStringLiteral("arrayValue"), QJsonObject{{QStringLiteral("values"), names}}}});
+    StoredDocument declared = d;
+    declared.fields = QJsonDocument(fields).toJson(QJsonDocument::Compact);
+    return declared;
+}
+
+// One document as JSON text, splicing the stored field text unless a projection applies.
 Outcome<QByteArray> documentJson(const Context &ctx, const StoredDocument &stored, const FieldMask *mask = nullptr)
 {
-    const StoredDocument d = asOffered(stored);
+    const StoredDocument d = withDeclaredExtensions(asOffered(stored));
     auto fields = projectedFields(d, mask);
     if (const auto *error = failed(fields))
         return *error;

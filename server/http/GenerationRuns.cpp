@@ -34,7 +34,8 @@ bool isUuid(const QJsonValue &value)
 }
 
 
-// Request ids compare without regard to case: one run, however the client spells it.
+// Request ids compare without regard to case: one run, however the client spells it. The store keeps
+// the caller's own spelling, which "pendingResults" gives back.
 QString requestKey(const QJsonValue &value)
 {
     return value.toString().toUpper();
@@ -125,7 +126,7 @@ CallableResult generateCall(Context &ctx, const CallContext &call, const QJsonVa
         } else {
             result = generateWithControl(ctx, call, data, run->control);
             store::FinishedRun finished;
-            finished.requestId = requestId;
+            finished.requestId = requestIdValue.toString(); // answered later in the form the caller chose
             finished.mode = data.toObject().value(contract::key::mode).toString().left(32);
             if (const auto *error = std::get_if<CallableError>(&result)) {
                 finished.status = protocol::statusName(error->code);

@@ -37,6 +37,7 @@ Backend::~Backend()
         reply->abort();
     Q_EMIT signInSettled();
     Q_EMIT tokenRefreshSettled();
+    Q_EMIT appConfigSettled();
 }
 
 void Backend::throwIfGone() const

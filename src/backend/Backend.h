@@ -7,6 +7,7 @@
 #include "GenerationRequest.h"
 #include "StoredUser.h"
 
+#include "protocol/Extensions.h"
 #include "protocol/TypedValue.h"
 
 #include <QCoroTask>
@@ -60,6 +61,11 @@ public:
     // Resolved on first use, then the same for the life of this object.
     QString deviceIdentifier();
 
+    // What the backend declares beyond the platform's "generate" call (a field of "config/app").
+    // Known once "config/app" has been read (the catalog reads it at launch); before that this reads
+    // it, sharing a read already under way. Nothing is declared while the document cannot be read.
+    QCoro::Task<protocol::extensions::Declared> extensions();
+
     // Calls a function of the functions service as the signed-in user. Returns the result data when
     // it is a map (else an empty map). Throws BackendError for answers of the service (mapped),
     // NetworkError when no answer came, CancelledError when this object went away meanwhile.
@@ -90,9 +96,9 @@ public:
     };
     QCoro::Task<Generated> generateKeepingUploads(GenerationRequest request, GenerateOptions options);
 
-    // Stops waiting for that run here and asks the backend to cancel it. True when the backend
-    // says it cancelled (and refunded) the run; false when it had finished, is unknown, or the
-    // backend has no such function.
+    // Stops waiting for that run here and, where the backend declares it, asks the backend to cancel
+    // it. True when the backend says it cancelled (and refunded) the run; false when it had finished,
+    // is unknown, or the backend declares no cancel.
     QCoro::Task<bool> cancelGeneration(QString requestId);
 
     struct PendingResult {
@@ -101,16 +107,18 @@ public:
         QByteArray image;
         QDateTime finishedAt;
     };
-    // The signed-in user's results kept by the backend; nullopt when it could not say (no such
-    // function, offline). Entries whose picture is not valid Base64 are left out.
+    // The signed-in user's results kept by the backend; nullopt when it could not say (request ids
+    // not declared, offline). Entries whose picture is not valid Base64 are left out.
     QCoro::Task<std::optional<QList<PendingResult>>> pendingResults();
-    // Tells the backend those results are filed; false when that did not reach it.
+    // Tells the backend those results are filed; false when that did not reach it (or request ids
+    // are not declared).
     QCoro::Task<bool> acknowledgeResults(QStringList requestIds);
 
 Q_SIGNALS:
     // Internal: wake callers waiting for a sign-in or token refresh already under way.
     void signInSettled();
     void tokenRefreshSettled();
+    void appConfigSettled();
 
 private:
     struct HttpReply {
@@ -140,6 +148,7 @@ private:
     // Documents.
     QCoro::Task<std::optional<protocol::ValueMap>> readDocumentFields(QString path);
     QCoro::Task<std::optional<std::vector<protocol::Document>>> readCollection(QString collection);
+    QCoro::Task<std::optional<protocol::ValueMap>> readAppConfig();
     QNetworkRequest documentRequest(const QUrl &url) const;
 
     BackendConfig m_config;
@@ -161,4 +170,8 @@ private:
     QDateTime m_attestationExpiry;
 
     QString m_deviceId;
+
+    std::optional<protocol::extensions::Declared> m_extensions; // from the last "config/app" read
+    bool m_readingAppConfig = false;
+    std::optional<protocol::ValueMap> m_appConfigFields; // what that read gave
 };

@@ -4,7 +4,9 @@
 #include "BackendError.h"
 #include "CatalogDocuments.h"
 
+#include <QCoroSignal>
 #include <QJsonArray>
+#include <QPointer>
 #include <QJsonDocument>
 #include <QUrlQuery>
 
@@ -66,16 +68,44 @@ QCoro::Task<std::optional<std::vector<protocol::Document>>> Backend::readCollect
     co_return documents;
 }
 
+QCoro::Task<std::optional<protocol::ValueMap>> Backend::readAppConfig()
+{
+    if (m_readingAppConfig) {
+        // At launch the pick-up of results and the catalog both want the document: one read serves both.
+        QPointer<Backend> self(this);
+        co_await qCoro(this, &Backend::appConfigSettled);
+        if (!self || m_shuttingDown)
+            co_return std::nullopt;
+        co_return m_appConfigFields;
+    }
+    m_readingAppConfig = true;
+    std::optional<protocol::ValueMap> fields;
+    try {
+        fields = co_await readDocumentFields(QStringLiteral("config/app"));
+    } catch (const CancelledError &) {
+        co_return std::nullopt; // this object is going
+    }
+    m_readingAppConfig = false;
+    m_appConfigFields = fields;
+    if (fields)
+        m_extensions = declaredExtensions(*fields);
+    Q_EMIT appConfigSettled();
+    co_return fields;
+}
+
 QCoro::Task<std::optional<AppConfig>> Backend::fetchAppConfig()
 {
-    try {
-        const auto fields = co_await readDocumentFields(QStringLiteral("config/app"));
-        if (!fields)
-            co_return std::nullopt;
-        co_return appConfigFromFields(*fields);
-    } catch (const CancelledError &) {
+    const auto fields = co_await readAppConfig();
+    if (!fields)
         co_return std::nullopt;
-    }
+    co_return appConfigFromFields(*fields);
+}
+
+QCoro::Task<protocol::extensions::Declared> Backend::extensions()
+{
+    if (!m_extensions)
+        co_await readAppConfig();
+    co_return m_extensions.value_or(protocol::extensions::Declared{});
 }
 
 QCoro::Task<std::optional<QList<CategoryInfo>>> Backend::fetchCategories()

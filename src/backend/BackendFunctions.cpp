@@ -5,6 +5,7 @@
 #include "CallableErrors.h"
 #include "UploadEncoding.h"
 
+#include "platform/TransportFailure.h"
 #include "protocol/Callable.h"
 #include "protocol/CallableStream.h"
 #include "protocol/GenerateContract.h"
@@ -60,22 +61,22 @@ QCoro::Task<QJsonObject> Backend::callFunctionWith(QString name, QJsonObject pay
             request.setRawHeader(QByteArrayLiteral("Authorization"), "Bearer " + token.toUtf8());
         if (!attestation.isEmpty())
             request.setRawHeader(QByteArrayLiteral("X-Firebase-AppCheck"), attestation.toUtf8());
+        // Exactly this value: the platform's functions stream for nothing else.
         if (onChunk)
-            request.setRawHeader(QByteArrayLiteral("Accept"), QByteArrayLiteral("text/event-stream, application/json"));
+            request.setRawHeader(QByteArrayLiteral("Accept"), QByteArrayLiteral("text/event-stream"));
 
-        // A streamed answer is read as it arrives; any other answer is read whole at the end.
+        // The platform sends its stream without a Content-Type: a streamed answer is told by its first
+        // bytes and read as it arrives; any other answer is read whole at the end.
         auto reader = std::make_shared<protocol::StreamReader>();
-        auto streamed = std::make_shared<bool>(false);
-        auto onStarted = [this, onChunk, abortKey, reader, streamed](QNetworkReply *started) {
+        auto form = std::make_shared<protocol::AnswerForm>();
+        auto onStarted = [this, onChunk, abortKey, reader, form](QNetworkReply *started) {
             if (!abortKey.isEmpty())
                 m_abortable.insert(abortKey, started);
             if (!onChunk)
                 return;
-            connect(started, &QNetworkReply::readyRead, started, [started, onChunk, reader, streamed] {
-                const QByteArray type = started->header(QNetworkRequest::ContentTypeHeader).toByteArray();
-                if (!protocol::acceptsStream(type))
-                    return;
-                *streamed = true;
+            connect(started, &QNetworkReply::readyRead, started, [started, onChunk, reader, form] {
+                if (form->isPlain() || !form->decide(started->peek(form->kPeek)))
+                    return; // plain, or too few bytes to say yet: left for the end
                 for (const auto &event : reader->feed(started->readAll()))
                     if (const auto *message = std::get_if<protocol::StreamReader::Message>(&event))
                         onChunk(message->chunk);
@@ -93,7 +94,8 @@ QCoro::Task<QJsonObject> Backend::callFunctionWith(QString name, QJsonObject pay
         if (reply.status == 401 && !retry)
             continue;
         protocol::CallableResult result;
-        if (*streamed) {
+        const bool streamed = form->isStream() || (onChunk && reply.status == 200 && form->decide(reply.body, true));
+        if (streamed) {
             for (const auto &event : reader->feed(reply.body))
                 if (const auto *message = std::get_if<protocol::StreamReader::Message>(&event))
                     onChunk(message->chunk);
@@ -102,11 +104,14 @@ QCoro::Task<QJsonObject> Backend::callFunctionWith(QString name, QJsonObject pay
             result = reader->final().value_or(protocol::CallableResult(protocol::CallableError{
                 protocol::StatusCode::Internal, QStringLiteral("Response is missing data field.")}));
         } else {
+            // An answer cut off on its way is no answer of the service, whatever its status said.
+            if (platform::isTransportFailure(reply.error))
+                throw NetworkError(int(reply.error), reply.errorString);
             result = protocol::decodeResponse(reply.status, reply.body);
         }
         if (const auto *error = std::get_if<protocol::CallableError>(&result)) {
             // A streamed answer carries the refusal of our token in the stream, not as status 401.
-            if (*streamed && error->code == protocol::StatusCode::Unauthenticated && !retry)
+            if (streamed && error->code == protocol::StatusCode::Unauthenticated && !retry)
                 continue;
             throw mapCallableError(*error);
         }
@@ -137,10 +142,13 @@ QCoro::Task<Backend::Generated> Backend::generateKeepingUploads(GenerationReques
             throw CancelledError();
     }
     throwIfGone();
+    // Keys beyond the platform's table only where the backend declares them: a strict one refuses them.
+    const protocol::extensions::Declared declared = co_await extensions();
+    throwIfGone();
     QJsonObject payload = buildGeneratePayload(request, deviceIdentifier(), images);
-    if (!options.requestId.isEmpty())
+    if (declared.requestIds && !options.requestId.isEmpty())
         payload.insert(protocol::generation::key::requestId, options.requestId);
-    if (options.variation > 0)
+    if (declared.variation && options.variation > 0)
         payload.insert(protocol::generation::key::variation, options.variation);
     QJsonObject result;
     if (options.onProgress || options.onAccepted) {
@@ -168,12 +176,15 @@ QCoro::Task<Backend::Generated> Backend::generateKeepingUploads(GenerationReques
     co_return Generated{*picture, images};
 }
 
-// A backend without these functions (an older one) answers NOT_FOUND or UNIMPLEMENTED; like any
-// other failure of these housekeeping calls, that only means "nothing to do".
+// These functions are called only where the backend declares them. One that fails anyway (an older
+// backend answers NOT_FOUND) only means "nothing to do", like any other failure of this housekeeping.
 
 QCoro::Task<bool> Backend::cancelGeneration(QString requestId)
 {
     abortCall(requestId);
+    const protocol::extensions::Declared declared = co_await extensions();
+    if (!declared.cancel)
+        co_return false;
     const QJsonObject payload{{QStringLiteral("deviceId"), deviceIdentifier()}, {QStringLiteral("requestId"), requestId}};
     try {
         const QJsonObject answer = co_await callFunction(QStringLiteral("cancelGeneration"), payload, m_options.requestTimeout);
@@ -185,6 +196,9 @@ QCoro::Task<bool> Backend::cancelGeneration(QString requestId)
 
 QCoro::Task<std::optional<QList<Backend::PendingResult>>> Backend::pendingResults()
 {
+    const protocol::extensions::Declared declared = co_await extensions();
+    if (!declared.requestIds)
+        co_return std::nullopt;
     const QJsonObject payload{{QStringLiteral("deviceId"), deviceIdentifier()}};
     QJsonObject answer;
     try {
@@ -210,6 +224,9 @@ QCoro::Task<std::optional<QList<Backend::PendingResult>>> Backend::pendingResult
 
 QCoro::Task<bool> Backend::acknowledgeResults(QStringList requestIds)
 {
+    const protocol::extensions::Declared declared = co_await extensions();
+    if (!declared.requestIds)
+        co_return false;
     QJsonArray ids;
     for (const QString &id : requestIds)
         ids.append(id);

@@ -96,6 +96,19 @@ qint64 orderValue(const ValueMap &fields)
     return wholeNumber(field(fields, "order")).value_or(0);
 }
 
+protocol::extensions::Declared declaredExtensions(const ValueMap &fields)
+{
+    const Value *list = field(fields, protocol::extensions::kConfigField.data());
+    QStringList names;
+    if (list && list->type == ValueType::Array) {
+        for (const Value &name : list->array) {
+            if (name.type == ValueType::String)
+                names << name.text;
+        }
+    }
+    return protocol::extensions::Declared::from(names);
+}
+
 AppConfig appConfigFromFields(const ValueMap &fields)
 {
     AppConfig config;

@@ -6,6 +6,7 @@
 #include "Event.h"
 #include "Template.h"
 
+#include "protocol/Extensions.h"
 #include "protocol/TypedValue.h"
 
 #include <QDateTime>
@@ -30,6 +31,8 @@ qint64 orderValue(const protocol::ValueMap &fields);
 
 // "config/app" fields (an absent document is an empty map).
 AppConfig appConfigFromFields(const protocol::ValueMap &fields);
+// The extensions "config/app" lists; none when the field is missing or not a list of texts.
+protocol::extensions::Declared declaredExtensions(const protocol::ValueMap &fields);
 // "config/catalog" fields: the "categories" list of maps, or nothing when it is malformed.
 QList<CategoryInfo> categoriesFromFields(const protocol::ValueMap &fields);
 

@@ -144,29 +144,36 @@ QCoro::Task<Creation> Generator::runWith(GenerationRequest request, int variatio
     m_active.append(active);
     const QString requestId = active->requestId;
     const QVariantMap origin = originOf(request);
-    // In the journal before anything is sent: a run the backend finishes after we are gone is
-    // filed later under its own title.
-    m_journal.add(JournalEntry{requestId, resultTitle(request), mode, tmplId, origin,
-                               QDateTime::currentDateTimeUtc(), false, false});
     setProgress(QString(), -1);
 
     QPointer<Generator> self(this);
+    // Only a backend that takes request ids keeps results for pick-up; the journal holds nothing else.
+    const bool pickUp = (co_await m_backend.extensions()).requestIds;
+    // In the journal before anything is sent: a run the backend finishes after we are gone is
+    // filed later under its own title.
+    if (pickUp && !active->cancelled)
+        m_journal.add(JournalEntry{requestId, resultTitle(request), mode, tmplId, origin,
+                                   QDateTime::currentDateTimeUtc(), false, false});
     Backend::GenerateOptions options;
     options.requestId = requestId;
     options.variation = variation;
-    options.onProgress = [self, active](const QString &stage, double progress) {
-        if (self && !active->cancelled)
-            self->setProgress(stage, progress);
-    };
-    options.onAccepted = [self, requestId] {
-        if (self)
-            self->m_journal.markAccepted(requestId);
-    };
+    if (m_streaming) {
+        options.onProgress = [self, active](const QString &stage, double progress) {
+            if (self && !active->cancelled)
+                self->setProgress(stage, progress);
+        };
+        options.onAccepted = [self, requestId] {
+            if (self)
+                self->m_journal.markAccepted(requestId);
+        };
+    }
 
     QByteArray picture;
     QList<QByteArray> uploads;
     std::exception_ptr failure;
     try {
+        if (active->cancelled)
+            throw GenerationCancelled(); // cancelled before anything was sent
         Backend::Generated generated = co_await m_backend.generateKeepingUploads(request, options);
         picture = std::move(generated.picture);
         uploads = std::move(generated.uploads);

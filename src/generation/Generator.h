@@ -82,6 +82,10 @@ public:
     void start(GenerationRequest request, const QObject *receiver, Succeeded succeeded, Failed failed);
     void startAgain(GenerationRequest request, const QObject *receiver, Succeeded succeeded, Failed failed);
 
+    // Whether runs ask for the streaming form, whose chunks drive `stage` and `progress` (the default),
+    // or for the plain answer alone.
+    void setStreaming(bool streaming) { m_streaming = streaming; }
+
     bool isRunning() const { return m_running > 0; }
     QString stage() const { return m_stage; }
     double progress() const { return m_progress; }
@@ -145,6 +149,7 @@ private:
     double m_progress = -1;
     int m_variation = 0;
     bool m_pickingUp = false;
+    bool m_streaming = true;
 };
 
 } // namespace generation

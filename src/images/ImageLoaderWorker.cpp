@@ -3,6 +3,8 @@
 #include "ImageLoader.h"
 #include "LayeredDiskCache.h"
 
+#include "platform/TransportFailure.h"
+
 #include <QBuffer>
 #include <QFutureWatcher>
 #include <QImageReader>
@@ -171,8 +173,10 @@ void ImageLoaderWorker::finished(const std::shared_ptr<Job> &job, QNetworkReply 
         job->finish({});
         return;
     }
-    if (!status.isValid()) {
-        // No response at all: the fetch itself failed (refused, timed out, cancelled, ...).
+    if (!status.isValid() || platform::isTransportFailure(reply->error())) {
+        // No (whole) response: the fetch itself failed (refused, timed out, cancelled, cut off after
+        // its status line, ...). A cut picture would decode with a grey part; the cache is left alone,
+        // as what it holds is not this download's fault.
         qInfo().noquote() << QStringLiteral("ImageLoader: ") + ImageLoader::lastPathComponent(job->url)
                                  + QStringLiteral(" failed: ") + reply->errorString();
         job->finish({});

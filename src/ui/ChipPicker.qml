@@ -13,9 +13,10 @@ Flickable {
 
     signal activated(string value)
 
+    // The label is a key of the string table (an untranslated one shows as it is).
     function labelFor(value) {
         const label = labels ? labels[value] : undefined
-        return label === undefined || label === null ? value : label
+        return qsTr(label === undefined || label === null ? value : label)
     }
     function select(value) {
         activated(value)

@@ -1,5 +1,6 @@
 // The "generate" call end to end against a real lumora-server: what each request sends, the answers the
 // function gives and what the user is told, time-out, lost connection and cancellation.
+#include "CutAnswerServer.h"
 #include "LiveBackend.h"
 #include "TestMain.h"
 #include "TestPaths.h"
@@ -226,6 +227,38 @@ private slots:
         QCOMPARE(outcome.errorType, QStringLiteral("NetworkError"));
         // The user reads a sentence, not the network stack's "Connection refused".
         QCOMPARE(outcome.description, QStringLiteral("Couldn't reach the server. Check your connection and try again."));
+    }
+
+    // A 200 whose body never arrives whole is no answer of the service: the user is told the connection
+    // failed, not that the picture could not be made and the credit came back.
+    void answerCutOffAfter200IsALostConnection_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<bool>("streaming");
+        QTest::newRow("plain") << CutAnswerServer::plainAnswer() << false;
+        QTest::newRow("stream without a Content-Type") << CutAnswerServer::streamAnswer() << true;
+    }
+    void answerCutOffAfter200IsALostConnection()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(bool, streaming);
+        ServerProcess server;
+        QVERIFY2(server.start(), qPrintable(server.errorString()));
+        CutAnswerServer functions(answer);
+        BackendConfig config = live::configFor(server.baseUrl());
+        config.functionsUrl = functions.baseUrl() + QStringLiteral("/{project}/{region}/{name}");
+        Client client(config, m_home.filePath("cut/prefs.ini"));
+        Backend::GenerateOptions options;
+        QStringList stages;
+        if (streaming)
+            options.onProgress = [&stages](const QString &stage, double) { stages << stage; };
+        const Outcome outcome =
+            outcomeOf(client.backend->generate(GenerationRequest::textToImage("a fox", "1:1"), options));
+        QCOMPARE(outcome.errorType, QStringLiteral("NetworkError"));
+        QCOMPARE(outcome.description, QStringLiteral("Couldn't reach the server. Check your connection and try again."));
+        QCOMPARE(functions.requests(), 1);
+        // What did arrive of a stream was read as a stream.
+        QCOMPARE(stages, streaming ? QStringList{QStringLiteral("reading")} : QStringList());
     }
 
     void backendGoingAwayCancelsTheCall()

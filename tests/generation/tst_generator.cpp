@@ -1,6 +1,7 @@
 // Generator runs against a real lumora-server: what it files, what it reports to analytics
 // (checked in the server's store), when it notifies, its background time and busy flag.
 #include "BackendError.h"
+#include "CutAnswerServer.h"
 #include "SyncWait.h"
 #include "DBusNotifications.h"
 #include "GeneratorRig.h"
@@ -408,14 +409,8 @@ private slots:
     void againAsksForAnotherPicture()
     {
         GeneratorRig rig(*m_server);
-        const auto request = GenerationRequest::textToImage(QStringLiteral("a windmill by a canal"), "1:1");
-        QList<Creation> made;
-        const auto keep = [&](const Creation &creation) { made << creation; };
-        const auto fail = [](const QString &description) { QFAIL(qPrintable(description)); };
-        rig.generator.start(request, this, keep, fail);
-        QTRY_COMPARE_WITH_TIMEOUT(made.size(), 1, 60000);
-        rig.generator.startAgain(*rig.generator.requestFor(made.first().id), this, keep, fail);
-        QTRY_COMPARE_WITH_TIMEOUT(made.size(), 2, 60000);
+        const QList<Creation> made = runThenAgain(rig, GenerationRequest::textToImage(QStringLiteral("a windmill by a canal"), "1:1"));
+        QCOMPARE(made.size(), 2);
         QCOMPARE(made.at(1).title, made.at(0).title);
         QFile a(rig.gallery.filePath(made.at(0))), b(rig.gallery.filePath(made.at(1)));
         QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
@@ -518,16 +513,100 @@ private slots:
         QCOMPARE(storedEvents(*m_server).value("generation_success"), filedBeforeACrash ? 0 : 1);
     }
 
+    // An answer cut off after its 200 is no answer: the backend may still have finished the run, so the
+    // journal keeps it for pick-up.
+    void answerCutOffAfter200KeepsTheRunForPickUp()
+    {
+        CutAnswerServer functions(CutAnswerServer::plainAnswer());
+        GeneratorRig rig(*m_server, functions.baseUrl());
+        rig.generator.setStreaming(false);
+        const Outcome outcome = runToEnd(rig.generator, GenerationRequest::textToImage(QStringLiteral("a red fox"), "1:1"));
+        QVERIFY_THROWS_EXCEPTION(NetworkError, std::rethrow_exception(outcome.error));
+        const auto entries = generation::RunJournal(rig.journalPath()).entries();
+        QCOMPARE(entries.size(), 1);
+        QCOMPARE(entries.first().mode, QStringLiteral("text"));
+    }
+
+    // A backend that declares no extensions gets exactly the contract's call: no request id (so it keeps
+    // nothing for pick-up and the journal holds nothing), no variation, no cancel on the server.
+    void withoutDeclarationsOnlyTheContract()
+    {
+        setConfigApp(QJsonObject{{"backendExtensions", QJsonArray()}});
+        {
+            // No answer: nothing could pick the run up later, so the journal does not keep it.
+            GeneratorRig rig(*m_server, closedPortUrl());
+            const Outcome outcome = runToEnd(rig.generator, GenerationRequest::enhance(fixture("coffee.png")));
+            QVERIFY_THROWS_EXCEPTION(NetworkError, std::rethrow_exception(outcome.error));
+            QVERIFY(generation::RunJournal(rig.journalPath()).entries().isEmpty());
+        }
+        GeneratorRig rig(*m_server);
+        // "Again" sends the same request once more: the same picture (a variation would differ).
+        const QList<Creation> made = runThenAgain(rig, GenerationRequest::restyle(fixture("coffee.png"), QStringLiteral("watercolor")));
+        QCOMPARE(made.size(), 2);
+        const QImage first(rig.gallery.filePath(made.at(0))), again(rig.gallery.filePath(made.at(1)));
+        QVERIFY(!first.isNull());
+        QVERIFY(first == again);
+        QVERIFY(generation::RunJournal(rig.journalPath()).entries().isEmpty());
+        // The server kept no result: no run carried a request id (and none was acknowledged).
+        const QJsonObject kept = syncWait(rig.backend.callFunction(
+            "pendingResults", QJsonObject{{"deviceId", rig.backend.deviceIdentifier()}}, std::chrono::seconds(30)));
+        QCOMPARE(kept.value("results").toArray().size(), 0);
+        QVERIFY(syncWait(rig.generator.pickUpResults()).isEmpty());
+
+        // Cancel stops waiting and files nothing; the server is not asked, so its run ends as it would.
+        const QImage photo = QImage(testpaths::fixture("coffee.png")).scaled(2000, 1333);
+        auto task = rig.generator.run(GenerationRequest::enhance(Picture::fromImage(photo)));
+        QTRY_COMPARE_WITH_TIMEOUT(rig.generator.stage(), QStringLiteral("painting"), 30000);
+        rig.generator.cancel();
+        QVERIFY_THROWS_EXCEPTION(generation::GenerationCancelled, syncWait(std::move(task)));
+        QCOMPARE(rig.gallery.creations().size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(generationStatuses(), (QStringList{"OK", "OK", "OK"}), 60000);
+    }
+
 private:
+    // Runs the request as a screen does, then "Again" on its creation; the creations made.
+    QList<Creation> runThenAgain(GeneratorRig &rig, const GenerationRequest &request)
+    {
+        QList<Creation> made;
+        const auto keep = [&](const Creation &creation) { made << creation; };
+        const auto fail = [](const QString &description) { qWarning("run failed: %s", qPrintable(description)); };
+        rig.generator.start(request, this, keep, fail);
+        if (!QTest::qWaitFor([&] { return made.size() == 1; }, 60000))
+            return made;
+        rig.generator.startAgain(*rig.generator.requestFor(made.first().id), this, keep, fail);
+        (void)QTest::qWaitFor([&] { return made.size() == 2; }, 60000); // the caller checks the count
+        return made;
+    }
+
+    // The statuses of the runs the server logged, newest first.
+    QStringList generationStatuses() const
+    {
+        QString output;
+        if (m_server->runCommand(QStringLiteral("generations"), {QStringLiteral("--json")}, &output) != 0)
+            return {};
+        QStringList statuses;
+        for (const QJsonValue &row : QJsonDocument::fromJson(output.trimmed().split('\n').constLast().toUtf8()).array())
+            statuses << row.toObject().value("status").toString();
+        return statuses;
+    }
+
     void setMaintenance(bool on)
     {
+        setConfigApp(QJsonObject{{"maintenance", on}});
+    }
+
+    // Replaces "config/app" with its usual switches, changed or added to by `changes`.
+    void setConfigApp(const QJsonObject &changes)
+    {
+        QJsonObject fields{{"maintenance", false}, {"minIosBuild", 0}, {"faceSwapEnabled", true}};
+        for (auto it = changes.begin(); it != changes.end(); ++it)
+            fields.insert(it.key(), it.value());
         QTemporaryDir dir;
         const QJsonObject bundle{
             {"lumoraBundle", 1},
-            {"documents", QJsonObject{{"config/app", QJsonObject{{"maintenance", on}, {"minIosBuild", 0},
-                                                                  {"faceSwapEnabled", true}}}}},
+            {"documents", QJsonObject{{"config/app", fields}}},
         };
-        QFile file(dir.filePath("maintenance.json"));
+        QFile file(dir.filePath("config-app.json"));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(QJsonDocument(bundle).toJson());
         file.close();

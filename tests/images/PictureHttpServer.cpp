@@ -57,6 +57,22 @@ PictureHttpServer::PictureHttpServer()
         std::this_thread::sleep_for(std::chrono::milliseconds(slowDelayMs));
         res.set_content(wide, "image/png");
     });
+    // A JPEG of the wide picture whose connection closes halfway through the announced length.
+    QByteArray jpegBytes;
+    {
+        QBuffer buffer(&jpegBytes);
+        buffer.open(QIODevice::WriteOnly);
+        widePicture().save(&buffer, "JPEG", 90);
+    }
+    const std::string jpeg = jpegBytes.toStdString();
+    m_server->Get("/cut.jpg", [this, jpeg](const httplib::Request &, httplib::Response &res) {
+        count("/cut.jpg");
+        res.set_content_provider(jpeg.size(), "image/jpeg", [jpeg](size_t offset, size_t, httplib::DataSink &sink) {
+            if (offset == 0)
+                sink.write(jpeg.data(), jpeg.size() / 2);
+            return false; // the connection drops
+        });
+    });
     // One request per connection: an idle keep-alive connection would hold stop() for its time-out.
     m_server->set_keep_alive_max_count(1);
     m_port = m_server->bind_to_any_port("127.0.0.1");

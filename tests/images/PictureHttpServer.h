@@ -22,6 +22,7 @@ public:
     //   /created.png  201, /partial.png 206, /missing.png 404: each with a valid PNG body
     //   /text.txt     200, "hello" as text/plain
     //   /slow.png     200, the wide PNG after `slowDelayMs`
+    //   /cut.jpg      200, the wide picture as JPEG, cut off after half its announced length
     static QImage widePicture();
     QUrl url(const QString &path) const;
     int hits(const QString &path) const;

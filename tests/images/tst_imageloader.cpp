@@ -76,6 +76,21 @@ private slots:
         QCOMPARE(console.lines(), QStringList{QStringLiteral("ImageLoader: gone.png failed: Connection refused")});
     }
 
+    // Half a JPEG decodes with a grey lower part: a download cut off after its 200 is a failed fetch.
+    void downloadCutOffAfter200IsNeitherShownNorKept()
+    {
+        ConsoleLines console;
+        ImageLoader loader(m_cache.filePath(QStringLiteral("cut")));
+        const QUrl url = m_server->url(QStringLiteral("/cut.jpg"));
+        QVERIFY(await(loader.load(url)).isNull());
+        QCOMPARE(console.lines().size(), 1);
+        QVERIFY2(console.lines().first().startsWith(QStringLiteral("ImageLoader: cut.jpg failed: ")),
+                 qPrintable(console.lines().first()));
+        // Not in memory nor on disk: the next load asks the server again.
+        QVERIFY(await(loader.load(url)).isNull());
+        QCOMPARE(m_server->hits(QStringLiteral("/cut.jpg")), 2);
+    }
+
     void memoryHitMakesNoRequestAndNoDecode()
     {
         ImageLoader loader(m_cache.filePath(QStringLiteral("memory")));

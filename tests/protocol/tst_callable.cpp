@@ -1,6 +1,8 @@
 // The callable envelope: how a client reads answers and how the server checks requests.
 #include "TestMain.h"
 #include "protocol/Callable.h"
+#include "protocol/CallableStream.h"
+#include "protocol/Extensions.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -133,6 +135,59 @@ private slots:
         QCOMPARE(std::get<CallableError>(decoded).code, withDetails.code);
         QCOMPARE(std::get<CallableError>(decoded).message, withDetails.message);
         QCOMPARE(std::get<CallableError>(decoded).details, withDetails.details);
+    }
+
+    // The platform streams without a Content-Type: the answer's first bytes say which form it is.
+    void answerForm_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("arrivals"); // as the bytes come; the last is the end
+        QTest::addColumn<QString>("form");               // "stream" or "plain"
+        QTest::newRow("event") << QList<QByteArray>{"data: {\"message\":1}\n\n"} << "stream";
+        QTest::newRow("event in pieces") << QList<QByteArray>{"d", "at", "a: {}"} << "stream";
+        QTest::newRow("comment first") << QList<QByteArray>{": keep-alive\n"} << "stream";
+        QTest::newRow("blank lines first") << QList<QByteArray>{"\r\n", "data: {}"} << "stream";
+        QTest::newRow("plain result") << QList<QByteArray>{"{\"result\":{}}"} << "plain";
+        QTest::newRow("plain after blanks") << QList<QByteArray>{"  ", "\n{\"error\":{}}"} << "plain";
+        QTest::newRow("word that only starts like a field") << QList<QByteArray>{"dat", "e"} << "plain";
+        QTest::newRow("cut before it could tell") << QList<QByteArray>{"da"} << "plain";
+        QTest::newRow("nothing") << QList<QByteArray>{""} << "plain";
+    }
+    void answerForm()
+    {
+        QFETCH(QList<QByteArray>, arrivals);
+        QFETCH(QString, form);
+        AnswerForm answer;
+        QByteArray seen;
+        for (qsizetype i = 0; i < arrivals.size(); ++i) {
+            seen += arrivals[i];
+            answer.decide(seen, i == arrivals.size() - 1);
+        }
+        QCOMPARE(answer.isStream(), form == QLatin1String("stream"));
+        QCOMPARE(answer.isPlain(), form == QLatin1String("plain"));
+        // Once decided it stays, whatever follows.
+        answer.decide("{", true);
+        QCOMPARE(answer.isStream(), form == QLatin1String("stream"));
+    }
+
+    void declaredExtensions_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<bool>("requestIds");
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<bool>("variation");
+        QTest::newRow("nothing declared") << QStringList() << false << false << false;
+        QTest::newRow("all") << extensions::all() << true << true << true;
+        QTest::newRow("unknown names") << QStringList{"teleport", "RequestIds"} << false << false << false;
+        // Cancelling names a run by its request id.
+        QTest::newRow("cancel without ids") << QStringList{"cancel", "variation"} << false << false << true;
+    }
+    void declaredExtensions()
+    {
+        QFETCH(QStringList, names);
+        const auto declared = extensions::Declared::from(names);
+        QTEST(declared.requestIds, "requestIds");
+        QTEST(declared.cancel, "cancel");
+        QTEST(declared.variation, "variation");
     }
 };
 

@@ -4,6 +4,7 @@
 #include "BrowseRig.h"
 #include "BackendConfigFile.h"
 #include "Fonts.h"
+#include "FixedStrings.h"
 
 #include <QQmlEngine>
 #include <QQmlExtensionPlugin>
@@ -34,6 +35,9 @@ public slots:
                                                                        QStringLiteral("http://127.0.0.1:9")));
 
         ui::installFonts();
+        // The event's button title is looked up in the string table.
+        m_strings = std::make_unique<FixedStrings>(QHash<QPair<QString, QString>, QString>{
+            {{QStringLiteral("EventCarousel"), QStringLiteral("Join in")}, QStringLiteral("Mach mit")}});
         LumoraApp::Platform platform;
         platform.notifications = &m_notifications;
         platform.applicationState = &m_applicationState;
@@ -68,6 +72,7 @@ private:
     platform::RecordingPushMessaging m_push;
     std::unique_ptr<LumoraApp> m_app;
     std::unique_ptr<BrowseRig> m_rig;
+    std::unique_ptr<FixedStrings> m_strings;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(tst_browse_screens, Setup)

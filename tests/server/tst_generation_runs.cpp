@@ -8,6 +8,8 @@
 #include "core/Store.h"
 #include "http/Functions.h"
 #include "protocol/CallableStream.h"
+#include "protocol/Extensions.h"
+#include "protocol/TypedValue.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -315,6 +317,44 @@ private slots:
                                                        {QStringLiteral("requestIds"), QJsonArray{id}}});
         QCOMPARE(codeOf(call(user, "generate", generatePayload(id, QStringLiteral("upscale")))), protocol::StatusCode::AlreadyExists);
         QCOMPARE(quotaUsed(user.uid), 1);
+    }
+
+    // A client matches results to its runs by the id it chose, spelt its own way.
+    void aRequestIdIsAnsweredInTheFormItWasSent()
+    {
+        const User user = signUp();
+        const QString id = newId().toLower();
+        const QByteArray image = imageOf(call(user, "generate", generatePayload(id)));
+        QVERIFY(!image.isEmpty());
+        const QJsonArray kept = pending(user);
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(kept.first().toObject().value(QStringLiteral("requestId")).toString(), id);
+        // Still one request however it is spelt.
+        QCOMPARE(imageOf(call(user, "generate", generatePayload(id.toUpper()))), image);
+        QCOMPARE(quotaUsed(user.uid), 1);
+        const QJsonObject ack{{QStringLiteral("deviceId"), kDevice}, {QStringLiteral("requestIds"), QJsonArray{id.toUpper()}}};
+        QCOMPARE(callOk(user, "acknowledgeResults", ack).value(QStringLiteral("removed")).toInt(-1), 1);
+        QVERIFY(pending(user).isEmpty());
+    }
+
+    // "config/app" tells clients that this server has every extension of "generate".
+    void configAppDeclaresTheExtensions()
+    {
+        QString output;
+        QVERIFY2(m_server.seed(testpaths::sourceDir() + QStringLiteral("/resources/demo-bundle.json"), &output),
+                 qPrintable(output));
+        auto c = client();
+        const auto res = c.Get("/v1/projects/lumora-local/databases/(default)/documents/config/app");
+        QVERIFY(res);
+        QCOMPARE(res->status, 200);
+        const QJsonObject fields =
+            QJsonDocument::fromJson(QByteArray::fromStdString(res->body)).object().value(QStringLiteral("fields")).toObject();
+        const auto values = protocol::fieldsFromJson(fields);
+        QVERIFY(values);
+        QStringList declared;
+        for (const auto &name : values->at(protocol::extensions::kConfigField).array)
+            declared << name.text;
+        QCOMPARE(declared, protocol::extensions::all());
     }
 
     void aLostConnectionIsNotACancel()

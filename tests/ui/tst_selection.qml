@@ -74,7 +74,12 @@ TestCase {
         compare(highlighted(), [])
     }
 
-    function test_chipShowsItsLabel() {
+    function test_chipShowsItsLabel_data() {
+        return [ { tag: "label, translated", value: "Explorer", shown: "Wegbereiter" },
+                 { tag: "value, translated", value: "Superhero", shown: "Superheld" },
+                 { tag: "value without a translation", value: "Astronaut", shown: "Astronaut" } ]
+    }
+    function test_chipShowsItsLabel(data) {
         const texts = []
         const walk = (item) => {
             if (item.textStyle === "subheadline")
@@ -82,8 +87,8 @@ TestCase {
             for (let i = 0; i < item.children.length; ++i)
                 walk(item.children[i])
         }
-        walk(chip("Explorer"))
-        compare(texts, ["Trailblazer"])
+        walk(chip(data.value))
+        compare(texts, [data.shown])
     }
 
     function test_segmentedControlSelection() {

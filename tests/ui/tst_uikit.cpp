@@ -1,5 +1,6 @@
 // Runs the tst_*.qml files of this folder against the Lumora QML module.
 #include "AccessibilityProbe.h"
+#include "FixedStrings.h"
 #include "Fonts.h"
 #include "Template.h"
 
@@ -8,6 +9,7 @@
 #include <QQmlExtensionPlugin>
 #include <QStandardPaths>
 #include <QtQuickTest>
+#include <memory>
 
 Q_IMPORT_QML_PLUGIN(LumoraPlugin)
 
@@ -66,6 +68,10 @@ public slots:
     {
         QStandardPaths::setTestModeEnabled(true);
         ui::installFonts();
+        // Chip labels are looked up in the string table.
+        m_strings = std::make_unique<FixedStrings>(QHash<QPair<QString, QString>, QString>{
+            {{QStringLiteral("ChipPicker"), QStringLiteral("Trailblazer")}, QStringLiteral("Wegbereiter")},
+            {{QStringLiteral("ChipPicker"), QStringLiteral("Superhero")}, QStringLiteral("Superheld")}});
         for (const char *scheme : {"http", "https", "mailto", "app-settings"})
             QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &m_links, "open");
     }
@@ -86,6 +92,7 @@ private:
     SystemLinks m_links;
     Records m_records;
     AccessibilityProbe m_accessibility;
+    std::unique_ptr<FixedStrings> m_strings;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(uikit, Setup)

@@ -94,8 +94,9 @@ Item {
                                 id: label
                                 objectName: "eventButtonLabel"
                                 anchors.centerIn: parent
+                                // The event's own title is looked up too: the string table may translate it.
                                 text: page.modelData.localizedCtaTitle !== ""
-                                               ? page.modelData.localizedCtaTitle
+                                               ? qsTr(page.modelData.localizedCtaTitle)
                                                : qsTr("Try it now")
                                 textStyle: "caption"
                                 weight: Font.Bold

@@ -233,7 +233,9 @@ TestCase {
     function test_eventCarousel_data() {
         const withTemplate = { id: "e1", title: "Collectibles", templateId: "action-figure", ctaTitle: "Make mine" }
         const plain = { id: "e2", title: "Fresh styles" }
+        const translated = { id: "e3", title: "Summer", templateId: "action-figure", ctaTitle: "Join in" }
         return [
+            { tag: "button title looked up", events: [translated], dots: false, button: "Mach mit", opens: "action-figure" },
             { tag: "one event: no dots", events: [withTemplate], dots: false, button: "Make mine", opens: "action-figure" },
             { tag: "two events: dots", events: [withTemplate, plain], dots: true, button: "Make mine", opens: "action-figure" },
             { tag: "no template: no button, no action", events: [plain], dots: false, button: "", opens: "" },

@@ -59,7 +59,9 @@ async function main() {
     lite.connectFirestoreEmulator(db, '127.0.0.1', port);
     const config = await lite.getDoc(lite.doc(db, 'config', 'app'));
     assert.ok(config.exists(), 'config/app exists');
-    assert.deepStrictEqual(config.data(), { maintenance: false, minIosBuild: 0, faceSwapEnabled: true });
+    // The server states what it offers beyond the "generate" contract.
+    assert.deepStrictEqual(config.data(), { maintenance: false, minIosBuild: 0, faceSwapEnabled: true,
+      backendExtensions: ['requestIds', 'cancel', 'variation'] });
 
     const enhance = await lite.getDoc(lite.doc(db, 'templates', 'enhance'));
     assert.strictEqual(enhance.get('kind'), 'upscale');
