@@ -4,6 +4,7 @@
 #include "BrowseRig.h"
 #include "BackendConfigFile.h"
 #include "Fonts.h"
+#include "Localization.h"
 
 #include <QQmlEngine>
 #include <QQmlExtensionPlugin>
@@ -34,6 +35,9 @@ public slots:
                                                                        QStringLiteral("http://127.0.0.1:9")));
 
         ui::installFonts();
+        // As the app: the English catalogue, for the texts that count.
+        catalog::setLanguageCodeOverride(QStringLiteral("en"));
+        catalog::installAppTranslator(*QCoreApplication::instance());
         LumoraApp::Platform platform;
         platform.notifications = &m_notifications;
         platform.applicationState = &m_applicationState;
