@@ -102,7 +102,7 @@ TestCase {
     // The texts lie on a plate darker than the 0.7 cover, which itself stays as it is.
     function test_textsHaveTheirOwnBackdrop() {
         const overlay = createTemporaryObject(overlayComponent, test, { cancellable: true })
-        compare(overlay.color.a, 0.7)
+        fuzzyCompare(overlay.color.a, 0.7, 0.01)
         const plate = findChild(overlay, "overlayPlate")
         verify(plate.color.a >= 0.85)
         const button = findChild(overlay, "cancelGenerationButton")

@@ -10,7 +10,6 @@
 #include "platform/Preferences.h"
 
 #include <QBuffer>
-#include <algorithm>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -20,6 +19,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QtConcurrent>
+#include <algorithm>
 
 using platform::PhotoLibrary;
 
