@@ -534,7 +534,7 @@ TestCase {
         tryCompare(stack, "depth", 2)
         tryCompare(stack, "busy", false)
         const result = stack.currentItem
-        compare(String(result.creation.id), String(ids[1]))
+        compare(result.creation.id, ids[1])
         compare(gallery.viewer.opened, false)
         const picture = child(result, "resultPicture")
         tryVerify(() => picture.hasImage, 5000)
@@ -550,7 +550,7 @@ TestCase {
         more.Accessible.pressAction()
         tryCompare(viewer, "visible", false)
         tryCompare(stack, "depth", 3)
-        compare(String(stack.currentItem.creation.id), String(ids[0]))
+        compare(stack.currentItem.creation.id, ids[0])
     }
 
     // A creation deleted anywhere closes wherever it is shown: its result screens in every tab

@@ -462,21 +462,6 @@ TestCase {
         verify(view.comparing)
         const comparison = child(view, "resultComparison")
         tryVerify(() => comparison.visible && comparison.ready, 5000)
-        // The landscape photo is framed as the portrait result: what shows of it is the very
-        // rectangle the result takes, with no bars.
-        const shown = function(image) {
-            const painted = image.mapToItem(comparison, (image.width - image.paintedWidth) / 2,
-                                            (image.height - image.paintedHeight) / 2)
-            const box = image.mapToItem(comparison, 0, 0)
-            const left = Math.max(painted.x, box.x), top = Math.max(painted.y, box.y)
-            return Qt.rect(left, top, Math.min(painted.x + image.paintedWidth, box.x + image.width) - left,
-                           Math.min(painted.y + image.paintedHeight, box.y + image.height) - top)
-        }
-        const after = shown(child(comparison, "afterPicture"))
-        const before = shown(child(comparison, "beforePicture"))
-        verify(after.width > 0 && after.height > after.width, "the result is portrait")
-        for (const key of ["x", "y", "width", "height"])
-            fuzzyCompare(before[key], after[key], 1.5)
         compareButton.Accessible.pressAction()
         verify(!view.comparing)
 
@@ -515,6 +500,37 @@ TestCase {
         }
         keyClick(Qt.Key_Escape)
         tryCompare(viewer, "visible", false)
+    }
+
+    // A landscape photo made into a 3:4 result: "before" is framed as the result (the service crops
+    // the photo to that shape), so what shows of it is the very rectangle the result takes, with no
+    // bars, and the two meet under the divider.
+    function test_beforeIsFramedAsTheResult() {
+        const stack = openTemplate("action-figure")
+        const detail = stack.currentItem
+        child(detail, "photoSlot0").libraryPicked(Rig.fixture("chelsea.png"))
+        tryVerify(() => detail.model.canCreate)
+        child(detail, "createButton").clicked() // below the options and the text field
+        tryCompare(stack, "depth", 3, 30000)
+        tryCompare(stack, "busy", false)
+        const view = stack.currentItem
+        tryVerify(() => child(view, "resultPicture").hasImage, 5000)
+        child(view, "compareButton").Accessible.pressAction()
+        const comparison = child(view, "resultComparison")
+        tryVerify(() => comparison.visible && comparison.ready, 5000)
+        const shown = function(image) {
+            const painted = image.mapToItem(comparison, (image.width - image.paintedWidth) / 2,
+                                            (image.height - image.paintedHeight) / 2)
+            const box = image.mapToItem(comparison, 0, 0)
+            const left = Math.max(painted.x, box.x), top = Math.max(painted.y, box.y)
+            return Qt.rect(left, top, Math.min(painted.x + image.paintedWidth, box.x + image.width) - left,
+                           Math.min(painted.y + image.paintedHeight, box.y + image.height) - top)
+        }
+        const after = shown(child(comparison, "afterPicture"))
+        const before = shown(child(comparison, "beforePicture"))
+        verify(after.width > 0 && after.height > after.width, "the result is portrait")
+        for (const key of ["x", "y", "width", "height"])
+            fuzzyCompare(before[key], after[key], 1.5)
     }
 
     // A creation without a source photo or recipe: no comparison, an info sheet that says so.
