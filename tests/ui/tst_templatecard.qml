@@ -19,6 +19,7 @@ TestCase {
 
     // The badges shown, in reading order (line by line, left to right).
     function badgeItems(card) {
+        waitForRendering(card)
         const row = findChild(card, "badges")
         const list = []
         const walk = (item) => {
@@ -59,13 +60,18 @@ TestCase {
         const badges = badgeItems(card)
         compare(badges.map(b => shownTexts(b)[0]), data.badges)
         if (badges.length > 0) {
-            // Top-trailing corner, 8 points in, 4 apart.
+            // Top-trailing corner, 8 points in, 4 apart on a line; a badge that does not fit on the
+            // first line goes whole to the next one.
             const last = badges[badges.length - 1]
             const topRight = last.mapToItem(card, last.width, 0)
             compare(Math.round(topRight.x), card.width - 8)
-            compare(Math.round(topRight.y), 8)
-            for (let i = 1; i < badges.length; ++i)
-                compare(Math.round(badges[i].x - badges[i - 1].x - badges[i - 1].width), 4)
+            compare(Math.round(badges[0].mapToItem(card, 0, 0).y), 8)
+            for (let i = 1; i < badges.length; ++i) {
+                const a = badges[i - 1].mapToItem(card, 0, 0), b = badges[i].mapToItem(card, 0, 0)
+                if (Math.abs(a.y - b.y) < 1)
+                    compare(Math.round(b.x - a.x - badges[i - 1].width), 4)
+                compare(badges[i].width, badges[i].implicitWidth)
+            }
         }
     }
 

@@ -565,9 +565,8 @@ TestCase {
         tryCompare(stack, "depth", 2)
         tryCompare(stack, "busy", false)
         const doomed = stack.currentItem
-        child(doomed, "resultPicture").Accessible.pressAction()
-        tryCompare(doomed.viewer, "opened", true)
-        // The same creation open in another tab, and another one in a third.
+        // The same creation open in another tab, and another one in a third, whose viewer pages
+        // to the doomed one.
         Router.tab = Router.Create
         const create = page(root, "createPage")
         create.stack.push(resultScreen, { creation: gallery.model.creationAt(0) })
@@ -576,11 +575,19 @@ TestCase {
         const tools = page(root, "toolsPage")
         tools.stack.push(resultScreen, { creation: gallery.model.creationAt(1) })
         tryCompare(tools.stack, "depth", 2)
+        tryCompare(tools.stack, "busy", false)
+        const other = tools.stack.currentItem
+        tryVerify(() => child(other, "resultPicture").hasImage, 5000)
+        child(other, "resultPicture").Accessible.pressAction()
+        tryCompare(other.viewer, "opened", true)
+        compare(other.viewer.index, 1)
+        keyClick(Qt.Key_Left)
+        tryCompare(other.viewer, "index", 0)
 
         create.stack.currentItem.model.deleteCurrent()
         tryCompare(create.stack, "depth", 1)
         tryCompare(stack, "depth", 1)
-        tryCompare(doomed.viewer, "opened", false)
+        tryCompare(other.viewer, "opened", false)
         compare(tools.stack.depth, 2)
         compare(gallery.model.count, 1)
     }
