@@ -14,10 +14,12 @@
 #include "ThumbnailCache.h"
 #include "platform/Preferences.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QCoroTask>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QQmlEngine>
 #include <QTranslator>
 
@@ -114,11 +116,13 @@ void switchesOff(LumoraApp &lumora)
     noticeShown() = false;
 }
 
-// The demo covers as creations, a few of them favourites.
+// The demo covers as creations, a few of them favourites, and, newest, a white picture (on which
+// the selection mark must still show).
 void fillGallery(LumoraApp &lumora, bool filled)
 {
     GalleryStore &gallery = lumora.gallery();
-    const int wanted = filled ? 14 : 0;
+    const int covered = 14;
+    const int wanted = filled ? covered + 1 : 0;
     if (gallery.creations().size() == wanted)
         return;
     const QList<Creation> old = gallery.creations();
@@ -128,7 +132,7 @@ void fillGallery(LumoraApp &lumora, bool filled)
         return;
     const QDir media(QStringLiteral(LUMORA_SOURCE_DIR "/resources/media"));
     const QStringList covers = media.entryList({QStringLiteral("cover-*.jpg")}, QDir::Files, QDir::Name);
-    for (int i = 0; i < wanted && i < covers.size(); ++i) {
+    for (int i = 0; i < covered && i < covers.size(); ++i) {
         QFile file(media.filePath(covers.at(i * 2 % covers.size())));
         if (!file.open(QIODevice::ReadOnly))
             continue;
@@ -136,6 +140,13 @@ void fillGallery(LumoraApp &lumora, bool filled)
         if (i % 5 == 1)
             gallery.toggleFavorite(c.id);
     }
+    QImage white(600, 800, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    white.save(&buffer, "PNG");
+    gallery.add(png, QStringLiteral("white"));
     // Every cell's thumbnail at hand for the shot, whether or not its prefill has finished.
     for (const Creation &c : gallery.creations())
         ThumbnailCache::shared().thumbnail(gallery.filePath(c));

@@ -160,9 +160,12 @@
 </context>
 <context>
     <name>GalleryView</name>
-    <message>
-        <source>Delete %1 image(s)?</source>
-        <translation>%1 Bild(er) löschen?</translation>
+    <message numerus="yes">
+        <source>Delete %n image(s)?</source>
+        <translation>
+            <numerusform>%n Bild löschen?</numerusform>
+            <numerusform>%n Bilder löschen?</numerusform>
+        </translation>
     </message>
     <message>
         <source>They will be removed from your gallery. Copies saved to Photos stay.</source>
@@ -247,6 +250,10 @@
         <source>Cancel</source>
         <translation>Abbrechen</translation>
     </message>
+    <message>
+        <source>Reading your prompt…</source>
+        <translation>Deine Beschreibung wird gelesen …</translation>
+    </message>
 </context>
 <context>
     <name>HomeView</name>
@@ -286,7 +293,7 @@
     </message>
     <message>
         <source>Pick as many as you like. We&apos;ll show these first.</source>
-        <translation>Wähle so viele du magst. Wir zeigen sie dir zuerst.</translation>
+        <translation>Wähle so viele, wie du magst. Wir zeigen sie dir zuerst.</translation>
     </message>
 </context>
 <context>
@@ -590,6 +597,14 @@
     <message>
         <source>Allow photo access in Settings to save images.</source>
         <translation>Erlaube den Fotozugriff in den Einstellungen, um Bilder zu sichern.</translation>
+    </message>
+    <message>
+        <source>In %1</source>
+        <translation>In %1</translation>
+    </message>
+    <message>
+        <source>Image copied.</source>
+        <translation>Bild kopiert.</translation>
     </message>
 </context>
 <context>

@@ -4,6 +4,8 @@
 # The .ts files are lupdate's: texts are marked where they are written (qsTr in QML, tr() and
 # QT_TR_NOOP/QT_TRANSLATE_NOOP in C++), one context per QML file or class. After changing texts run
 # `cmake --build build --target lumora_update_translations`, then translate the unfinished entries.
+# English is the source language: lumora_en.ts holds only the plural forms of texts that count
+# ("%n"), which lupdate keeps with -pluralonly.
 set(LUMORA_LUPDATE_SOURCES "${CMAKE_SOURCE_DIR}/src" "${CMAKE_SOURCE_DIR}/protocol" CACHE INTERNAL "")
 set(LUMORA_LUPDATE_ARGS -locations none -no-obsolete ${LUMORA_LUPDATE_SOURCES} CACHE INTERNAL "")
 find_program(LUMORA_LUPDATE NAMES lupdate lupdate-qt6
@@ -28,7 +30,11 @@ function(lumora_add_translations target)
     list(APPEND _qm_files "${_qm}")
   endforeach()
   qt_add_resources(${target} "${target}_translations" PREFIX "/i18n" FILES ${_qm_files})
+  set(_english "${CMAKE_SOURCE_DIR}/resources/translations/lumora_en.ts")
+  set(_translated ${_ts_files})
+  list(REMOVE_ITEM _translated "${_english}")
   add_custom_target(lumora_update_translations
-    COMMAND "${LUMORA_LUPDATE}" -silent ${LUMORA_LUPDATE_ARGS} -ts ${_ts_files}
+    COMMAND "${LUMORA_LUPDATE}" -silent ${LUMORA_LUPDATE_ARGS} -ts ${_translated}
+    COMMAND "${LUMORA_LUPDATE}" -silent -pluralonly ${LUMORA_LUPDATE_ARGS} -ts "${_english}"
     WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}" VERBATIM)
 endfunction()

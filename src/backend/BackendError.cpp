@@ -14,6 +14,11 @@ BackendError BackendError::message(const QString &text)
     return BackendError(Kind::Message, text);
 }
 
+BackendError BackendError::transient(const QString &text)
+{
+    return BackendError(Kind::Message, text, true);
+}
+
 BackendError BackendError::maintenance()
 {
     return BackendError(Kind::Maintenance, QString());

@@ -18,9 +18,13 @@ public:
     enum class Kind { Message, Maintenance };
 
     static BackendError message(const QString &text);
+    // A failure that the same request may get past a little later: the service busy, timed out
+    // or failing inside.
+    static BackendError transient(const QString &text);
     static BackendError maintenance();
 
     Kind kind() const { return m_kind; }
+    bool retryable() const { return m_retryable; }
     QString text() const { return m_text; } // the carried text (empty for maintenance)
     QString description() const override;
 
@@ -33,9 +37,11 @@ public:
     static QString invalidReplyText();
 
 private:
-    BackendError(Kind kind, QString text) : m_kind(kind), m_text(std::move(text)) {}
+    BackendError(Kind kind, QString text, bool retryable = false)
+        : m_kind(kind), m_text(std::move(text)), m_retryable(retryable) {}
     Kind m_kind;
     QString m_text;
+    bool m_retryable;
 };
 
 // The request never got an answer from the service: no connection, refused, TLS, and so on.

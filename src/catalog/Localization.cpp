@@ -83,9 +83,8 @@ void installAppTranslator(QCoreApplication &app)
     static QTranslator *translator = nullptr;
     if (translator)
         return;
+    // English too: its catalogue holds the plural forms of the texts that count ("%n").
     const QString code = languageCode();
-    if (code == QLatin1String("en"))
-        return;
     auto *candidate = new QTranslator(&app);
     if (candidate->load(kTranslationPrefix + code, kTranslationDir) && QCoreApplication::installTranslator(candidate)) {
         translator = candidate;

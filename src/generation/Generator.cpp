@@ -141,7 +141,11 @@ QCoro::Task<Creation> Generator::runWith(GenerationRequest request, int variatio
     active->mode = mode;
     active->templateId = tmplId;
     active->clock.start();
+    active->readsPhoto = !request.pictures().isEmpty();
+    const bool readBefore = readsPhoto();
     m_active.append(active);
+    if (readsPhoto() != readBefore)
+        emit readsPhotoChanged();
     const QString requestId = active->requestId;
     const QVariantMap origin = originOf(request);
     setProgress(QString(), -1);
@@ -180,7 +184,10 @@ QCoro::Task<Creation> Generator::runWith(GenerationRequest request, int variatio
     } catch (...) {
         failure = std::current_exception();
     }
+    const bool readWhileRunning = readsPhoto();
     m_active.removeAll(active);
+    if (readsPhoto() != readWhileRunning)
+        emit readsPhotoChanged();
     if (m_active.isEmpty())
         setProgress(QString(), -1);
     if (active->cancelled) {
@@ -204,9 +211,15 @@ QCoro::Task<Creation> Generator::runWith(GenerationRequest request, int variatio
             answered = true; // the backend said how it ended: nothing will come later
         } catch (...) {
         }
-        // Without an answer the backend may still finish the run: the journal keeps it for pick-up.
-        if (answered)
+        // Without an answer the backend may still finish the run: the journal keeps it for pick-up,
+        // until the same request succeeds on a retry.
+        if (answered) {
             m_journal.remove(requestId);
+        } else {
+            m_unanswered.append({request, requestId});
+            while (m_unanswered.size() > 16)
+                m_unanswered.removeFirst();
+        }
         if (!m_applicationState.isActive())
             postFailureNotification(userDescription(failure), origin);
         background.end();
@@ -227,6 +240,20 @@ QCoro::Task<Creation> Generator::runWith(GenerationRequest request, int variatio
     // Filed: the backend may drop its copy. Until it confirms, the journal keeps the entry and the
     // next pick-up acknowledges again (filing by request id never makes a second creation).
     acknowledge(QStringList{requestId});
+    // Earlier attempts of this request that never got an answer: the user has the picture now, so
+    // the journal lets go of them and the backend may drop whatever it still made of them.
+    QStringList superseded;
+    for (qsizetype i = m_unanswered.size() - 1; i >= 0; --i) {
+        if (sameRequest(m_unanswered.at(i).first, request)) {
+            superseded << m_unanswered.at(i).second;
+            m_unanswered.removeAt(i);
+        }
+    }
+    if (!superseded.isEmpty()) {
+        for (const QString &id : std::as_const(superseded))
+            m_journal.remove(id);
+        acknowledge(superseded);
+    }
     if (!m_applicationState.isActive())
         postReadyNotification(creation);
     background.end();
@@ -350,6 +377,31 @@ void Generator::remember(const Creation &creation, const GenerationRequest &requ
         m_recent.removeFirst();
 }
 
+bool Generator::sameRequest(const GenerationRequest &a, const GenerationRequest &b)
+{
+    if (a.kind() != b.kind() || a.pictures() != b.pictures())
+        return false;
+    if (const auto *x = a.as<GenerationRequest::TemplateCase>()) {
+        const auto *y = b.as<GenerationRequest::TemplateCase>();
+        return x->tmpl.id == y->tmpl.id && x->option == y->option && x->text == y->text;
+    }
+    if (const auto *x = a.as<GenerationRequest::TextToImageCase>()) {
+        const auto *y = b.as<GenerationRequest::TextToImageCase>();
+        return x->prompt == y->prompt && x->aspectRatio == y->aspectRatio;
+    }
+    if (const auto *x = a.as<GenerationRequest::RestyleCase>())
+        return x->prompt == b.as<GenerationRequest::RestyleCase>()->prompt;
+    return true;
+}
+
+bool Generator::readsPhoto() const
+{
+    // With none under way, the overlay's first line is the photo one, as it always was.
+    if (m_active.isEmpty())
+        return true;
+    return std::any_of(m_active.cbegin(), m_active.cend(), [](const auto &run) { return run->readsPhoto; });
+}
+
 void Generator::setProgress(const QString &stage, double progress)
 {
     if (stage == m_stage && progress == m_progress)
@@ -374,12 +426,14 @@ QCoro::Task<> Generator::runFor(GenerationRequest request, int variation, QPoint
 {
     std::optional<Creation> creation;
     QString failure;
+    bool retryable = false;
     try {
         creation = co_await runWith(std::move(request), variation);
     } catch (const GenerationCancelled &) {
         co_return; // the user stopped it: nothing to show
     } catch (...) {
         failure = userDescription(std::current_exception());
+        retryable = isRetryable(std::current_exception());
     }
     if (!receiver)
         co_return; // the screen went away meanwhile
@@ -387,7 +441,7 @@ QCoro::Task<> Generator::runFor(GenerationRequest request, int variation, QPoint
         if (succeeded)
             succeeded(*creation);
     } else if (failed) {
-        failed(failure);
+        failed(failure, retryable);
     }
 }
 
@@ -532,6 +586,19 @@ QString Generator::userDescription(const std::exception_ptr &error)
         return QString::fromUtf8(e.what());
     } catch (...) {
         return tr("Something went wrong. Please try again.");
+    }
+}
+
+bool Generator::isRetryable(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const BackendError &e) {
+        return e.retryable();
+    } catch (const NetworkError &) {
+        return true;
+    } catch (...) {
+        return false;
     }
 }
 

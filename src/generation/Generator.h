@@ -48,6 +48,9 @@ class Generator : public QObject
     // "finishing", and 0–1; empty and -1 while none came (a backend that does not stream).
     Q_PROPERTY(QString stage READ stage NOTIFY progressChanged)
     Q_PROPERTY(double progress READ progress NOTIFY progressChanged)
+    // Whether a run under way works from the user's photos (a text-to-image run has none): the
+    // overlay's status lines speak of what the run does.
+    Q_PROPERTY(bool readsPhoto READ readsPhoto NOTIFY readsPhotoChanged)
 
 public:
     static inline const QString kBackgroundTaskName = QStringLiteral("generation");
@@ -73,7 +76,8 @@ public:
     std::optional<GenerationRequest> requestFor(const QUuid &creationId) const;
 
     using Succeeded = std::function<void(const Creation &creation)>;
-    using Failed = std::function<void(const QString &description)>;
+    // `retryable`: the same request may succeed later (no connection, busy, timed out, failed inside).
+    using Failed = std::function<void(const QString &description, bool retryable)>;
     // How a screen runs a request: run(), then `succeeded` with the new creation or `failed` with
     // the error's user-facing description. Neither is called when the user cancelled, nor once
     // `receiver` is destroyed: a screen closed meanwhile hears nothing, while the run goes on and
@@ -89,6 +93,7 @@ public:
     bool isRunning() const { return m_running > 0; }
     QString stage() const { return m_stage; }
     double progress() const { return m_progress; }
+    bool readsPhoto() const;
     GalleryStore &gallery() const { return m_gallery; }
 
     // Analytics mode of a request: "template", "text", "restyle", "face_swap", "enhance".
@@ -109,10 +114,15 @@ public:
     static QString analyticsErrorText(const std::exception_ptr &error);
     // What the screens show for a failure: the error's user-facing description.
     static QString userDescription(const std::exception_ptr &error);
+    // Whether two requests ask for the same thing (a retry of the other).
+    static bool sameRequest(const GenerationRequest &a, const GenerationRequest &b);
+    // Whether trying the same request again can help (Try Again is offered only then).
+    static bool isRetryable(const std::exception_ptr &error);
 
 signals:
     void isRunningChanged();
     void progressChanged();
+    void readsPhotoChanged();
     // pickUpResults() filed these creations.
     void resultsPickedUp(const QList<Creation> &creations);
 
@@ -123,6 +133,7 @@ private:
         std::optional<QString> templateId;
         QElapsedTimer clock;
         bool cancelled = false;
+        bool readsPhoto = false;
     };
     QCoro::Task<Creation> runWith(GenerationRequest request, int variation);
     QCoro::Task<> runFor(GenerationRequest request, int variation, QPointer<const QObject> receiver,
@@ -145,6 +156,9 @@ private:
     RunJournal m_journal;
     QList<std::shared_ptr<ActiveRun>> m_active;
     QList<QPair<QUuid, GenerationRequest>> m_recent; // newest last, a few only (they hold photos)
+    // Runs that failed without an answer (the journal keeps them), by request: a later success of
+    // the same request supersedes them.
+    QList<QPair<GenerationRequest, QString>> m_unanswered;
     QString m_stage;
     double m_progress = -1;
     int m_variation = 0;

@@ -49,6 +49,15 @@ void DesktopPhotoLibrary::requestAddAuthorization(std::function<void(Authorizati
         done(Authorization::Authorized);
 }
 
+QString DesktopPhotoLibrary::location() const
+{
+    const QString folder = QDir::cleanPath(m_folder);
+    const QString home = QDir::cleanPath(QDir::homePath());
+    if (folder.startsWith(home + QLatin1Char('/')))
+        return QDir::toNativeSeparators(QStringLiteral("~") + folder.mid(home.size()));
+    return QDir::toNativeSeparators(folder);
+}
+
 void DesktopPhotoLibrary::addPicture(const QByteArray &encoded, std::function<void(bool)> done)
 {
     const QString folder = m_folder;

@@ -24,6 +24,9 @@ public:
     virtual void requestAddAuthorization(std::function<void(Authorization)> done) = 0;
     // Adds one picture (encoded PNG or JPEG bytes) as a new asset.
     virtual void addPicture(const QByteArray &encoded, std::function<void(bool ok)> done) = 0;
+    // Where added pictures go, as the user would look for them ("~/Pictures/Lumora"); empty when
+    // the library has no place the user can open.
+    virtual QString location() const { return {}; }
 
     static PhotoLibrary &shared();
     // Installs `library` (not owned) as shared(); nullptr restores the desktop form.
@@ -41,6 +44,7 @@ public:
 
     void requestAddAuthorization(std::function<void(Authorization)> done) override;
     void addPicture(const QByteArray &encoded, std::function<void(bool ok)> done) override;
+    QString location() const override;
 
     // Writes `encoded` into `folder` under a new name ("Lumora <date> <time>.png", numbered
     // when taken); the path written, or empty when that failed. Never replaces a file.

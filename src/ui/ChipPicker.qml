@@ -24,6 +24,25 @@ Flickable {
             selection = value
     }
 
+    // The chosen chip is scrolled wholly into view (with a little of its neighbour showing), when
+    // chosen and whenever the row is laid out again.
+    function reveal() {
+        const at = options.indexOf(selection)
+        const chip = at >= 0 ? chipRepeater.itemAt(at) : null
+        if (!chip || width <= 0)
+            return
+        const room = Math.max(0, contentWidth - width)
+        const margin = 24
+        if (chip.x - margin < contentX)
+            contentX = Math.max(0, Math.min(room, chip.x - margin))
+        else if (chip.x + chip.width + margin > contentX + width)
+            contentX = Math.max(0, Math.min(room, chip.x + chip.width + margin - width))
+    }
+    onSelectionChanged: Qt.callLater(reveal)
+    onWidthChanged: Qt.callLater(reveal)
+    onContentWidthChanged: Qt.callLater(reveal)
+    onOptionsChanged: Qt.callLater(reveal)
+
     implicitHeight: chips.implicitHeight
     contentWidth: chips.implicitWidth
     contentHeight: chips.implicitHeight
@@ -36,6 +55,7 @@ Flickable {
         spacing: 8
 
         Repeater {
+            id: chipRepeater
             model: picker.options
             delegate: Rectangle {
                 id: chip

@@ -8,7 +8,10 @@ import Lumora
 // the bars too, give it the window's content as parent (`parent: Window.contentItem`).
 Rectangle {
     id: overlay
-    readonly property var messages: [qsTr("Reading your photo…"), qsTr("Mixing the magic…"), qsTr("Painting the details…"), qsTr("Almost there…")]
+    // A run without a photo (text to image) reads the prompt instead.
+    property bool readsPhoto: true
+    readonly property var messages: [readsPhoto ? qsTr("Reading your photo…") : qsTr("Reading your prompt…"),
+                                     qsTr("Mixing the magic…"), qsTr("Painting the details…"), qsTr("Almost there…")]
     // Timer ticks seen since the overlay was shown.
     property int phase: 0
     // The backend's stage ("reading", "composing", "painting", "finishing") and progress 0–1; "" and -1: none.
@@ -47,9 +50,21 @@ Rectangle {
         onWheel: (wheel) => wheel.accepted = true
     }
 
+    // The cover stays at 0.7 over the screen; under the texts a darker plate carries them, so a
+    // bright photo or a button beneath never shows through the words.
+    Rectangle {
+        objectName: "overlayPlate"
+        anchors.centerIn: column
+        width: Math.min(parent.width - 32, 340)
+        height: column.height + 48
+        radius: 24
+        color: Qt.rgba(0.06, 0.06, 0.07, 0.88)
+    }
+
     Column {
+        id: column
         anchors.centerIn: parent
-        width: parent.width
+        width: Math.min(parent.width - 32, 340)
         spacing: 18
 
         Spinner {
@@ -119,8 +134,8 @@ Rectangle {
         }
 
         AppText {
-            x: 40
-            width: parent.width - 80
+            x: 24
+            width: parent.width - 48
             horizontalAlignment: Text.AlignHCenter
             textStyle: "footnote"
             color: Theme.secondary

@@ -101,6 +101,9 @@ Rectangle {
                 AppText {
                     id: label
                     anchors.fill: parent
+                    // Clear of the highlight's rounded ends, however long the word.
+                    leftPadding: 10
+                    rightPadding: 10
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                     text: control.title(segment.modelData)

@@ -68,7 +68,17 @@ Item {
             maximumLineCount: 1
         }
     }
-    Row {
+    // The badges' natural widths, measured off screen: a badge is never cut short.
+    Repeater {
+        id: measure
+        model: card.badges
+        delegate: Badge {
+            required property var modelData
+            visible: false
+            text: modelData.text
+        }
+    }
+    Column {
         id: badgeRow
         objectName: "badges"
         anchors.top: parent.top
@@ -76,37 +86,45 @@ Item {
         anchors.margins: 8
         spacing: 4
 
-        // On a narrow card the badges share the row: the narrower ones keep their full width,
-        // the rest split what is left equally, so the row never leaves the card.
-        readonly property var widths: {
-            const room = card.width - 16 - spacing * Math.max(0, repeater.count - 1)
-            const natural = []
-            for (let i = 0; i < repeater.count; ++i) {
-                const item = repeater.itemAt(i)
-                natural.push(item ? item.implicitWidth : 0)
+        // In their order, as many to a line as the card has room for; the rest go to the next
+        // line, each line against the trailing edge.
+        readonly property var lines: {
+            const room = card.width - 16
+            const measured = measure.count // read again once the measuring badges exist
+            const result = []
+            let line = []
+            let used = 0
+            for (let i = 0; i < card.badges.length; ++i) {
+                const item = measure.itemAt(i)
+                const w = item ? item.implicitWidth : 0
+                const needed = line.length > 0 ? used + 4 + w : w
+                if (line.length > 0 && needed > room) {
+                    result.push(line)
+                    line = []
+                    used = 0
+                }
+                used = line.length > 0 ? used + 4 + w : w
+                line.push(card.badges[i])
             }
-            const order = natural.map((w, i) => i).sort((a, b) => natural[a] - natural[b])
-            const result = natural.slice()
-            let left = room
-            order.forEach((index, n) => {
-                const share = left / (order.length - n)
-                result[index] = Math.min(natural[index], Math.max(0, share))
-                left -= result[index]
-            })
+            if (line.length > 0)
+                result.push(line)
             return result
         }
 
         Repeater {
-            id: repeater
-            model: card.badges
-            delegate: Badge {
+            model: badgeRow.lines
+            delegate: Row {
                 required property var modelData
-                required property int index
-                text: modelData.text
-                color: modelData.color
-                // The row's share for this badge. Qt 6.4's qmllint cannot mark a delegate as bound
-                // to its document.
-                maximumWidth: badgeRow.widths[index] !== undefined ? badgeRow.widths[index] : Infinity // qmllint disable unqualified
+                anchors.right: parent ? parent.right : undefined
+                spacing: 4
+                Repeater {
+                    model: parent.modelData
+                    delegate: Badge {
+                        required property var modelData
+                        text: modelData.text
+                        color: modelData.color
+                    }
+                }
             }
         }
     }

@@ -145,23 +145,28 @@ private slots:
             QCOMPARE(*decoded, bytes);
     }
 
+    // `retry`: whether the failure dialog offers Try Again (a retry can get past it).
     void errorMapping_data()
     {
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("maintenance");
         QTest::addColumn<QString>("description");
-        QTest::newRow("safety blocked") << 9 << "SAFETY_BLOCKED" << false << BackendError::safetyBlockedText();
-        QTest::newRow("safety blocked, other case") << 9 << "safety_blocked" << false << "safety_blocked";
-        QTest::newRow("other failed precondition") << 9 << "No face found" << false << "No face found";
-        QTest::newRow("internal, whatever the message") << 13 << "boom" << false << BackendError::internalText();
-        QTest::newRow("maintenance") << 14 << "MAINTENANCE" << true << BackendError::maintenanceText();
-        QTest::newRow("maintenance with a space") << 14 << "MAINTENANCE " << false << "MAINTENANCE ";
-        QTest::newRow("other unavailable") << 14 << "Try later" << false << "Try later";
-        QTest::newRow("invalid argument") << 3 << "Too many images" << false << "Too many images";
-        QTest::newRow("quota") << 8 << "Daily limit reached" << false << "Daily limit reached";
-        QTest::newRow("unauthenticated") << 16 << "Unauthenticated" << false << "Unauthenticated";
-        QTest::newRow("code outside the table") << 99 << "odd" << false << "odd";
+        QTest::addColumn<bool>("retry");
+        QTest::newRow("safety blocked") << 9 << "SAFETY_BLOCKED" << false << BackendError::safetyBlockedText() << false;
+        QTest::newRow("safety blocked, other case") << 9 << "safety_blocked" << false << "safety_blocked" << false;
+        QTest::newRow("other failed precondition") << 9 << "No face found" << false << "No face found" << false;
+        QTest::newRow("internal, whatever the message") << 13 << "boom" << false << BackendError::internalText() << true;
+        QTest::newRow("maintenance") << 14 << "MAINTENANCE" << true << BackendError::maintenanceText() << false;
+        QTest::newRow("maintenance with a space") << 14 << "MAINTENANCE " << false << "MAINTENANCE " << true;
+        QTest::newRow("other unavailable") << 14 << "Try later" << false << "Try later" << true;
+        QTest::newRow("time-out") << 4 << "The first call of this request is still running." << false << "The first call of this request is still running." << true;
+        QTest::newRow("invalid argument") << 3 << "Too many images" << false << "Too many images" << false;
+        QTest::newRow("template gone") << 5 << "This template is no longer available." << false << "This template is no longer available." << false;
+        QTest::newRow("quota") << 8 << "Daily limit reached" << false << "Daily limit reached" << false;
+        QTest::newRow("server busy") << 8 << "The server is busy. Please try again in a minute." << false << "The server is busy. Please try again in a minute." << true;
+        QTest::newRow("unauthenticated") << 16 << "Unauthenticated" << false << "Unauthenticated" << false;
+        QTest::newRow("code outside the table") << 99 << "odd" << false << "odd" << false;
     }
     void errorMapping()
     {
@@ -169,10 +174,12 @@ private slots:
         QFETCH(QString, message);
         QFETCH(bool, maintenance);
         QFETCH(QString, description);
+        QFETCH(bool, retry);
         const BackendError error = mapCallableError(code, message);
         QCOMPARE(error.kind() == BackendError::Kind::Maintenance, maintenance);
         QCOMPARE(error.description(), description);
         QCOMPARE(QString::fromUtf8(error.what()), description);
+        QCOMPARE(error.retryable(), retry);
     }
 
     void maintenanceText()

@@ -363,7 +363,8 @@ private slots:
             return GenerationRequest::enhance(
                 Picture::fromImage(QImage(testpaths::fixture("coffee.png")).scaled(2000, 1333)));
         });
-        // The screens get the user-facing text, not the analytics form.
+        // The screens get the user-facing text, not the analytics form, and whether Try Again can help
+        // (not for a photo the service refuses).
         QTest::newRow("success") << dunes << "" << QStringList{"succeeded"} << 1;
         QTest::newRow("failure") << blocked << "" << QStringList{"failed: " + BackendError::safetyBlockedText()} << 0;
         QTest::newRow("screen closed, run succeeds") << dunes << "close" << QStringList{} << 1;
@@ -386,7 +387,9 @@ private slots:
                 got << QStringLiteral("succeeded");
                 reported = creation;
             },
-            [&](const QString &description) { got << QStringLiteral("failed: ") + description; });
+            [&](const QString &description, bool retryable) {
+                got << QStringLiteral("failed: ") + description + (retryable ? QStringLiteral(" (retryable)") : QString());
+            });
         QVERIFY(rig.generator.isRunning());
         if (meanwhile == QLatin1String("close")) {
             screen.reset();
@@ -403,6 +406,37 @@ private slots:
             QCOMPARE(*reported, rig.gallery.creations().constFirst());
         if (meanwhile == QLatin1String("cancel"))
             QTRY_VERIFY(generation::RunJournal(rig.journalPath()).entries().isEmpty()); // the backend confirmed it
+    }
+
+    // The server is down: the run fails without an answer and the journal keeps it in case the
+    // backend got it after all. Once the same request succeeds on a retry, the journal lets go of
+    // the failed attempt; another request's entry stays.
+    void retrySucceedingClearsTheFailedAttempt()
+    {
+        GeneratorRig rig(*m_server);
+        const auto request = GenerationRequest::textToImage(QStringLiteral("a kite over the dunes"), "1:1");
+        QStringList heard;
+        const auto keep = [&](const Creation &) { heard << QStringLiteral("made"); };
+        const auto fail = [&](const QString &, bool retryable) {
+            heard << (retryable ? QStringLiteral("failed, retryable") : QStringLiteral("failed"));
+        };
+        const int port = m_server->port();
+        const QString data = m_server->dataDir();
+        m_server->stop();
+        rig.generator.start(request, this, keep, fail);
+        rig.generator.start(GenerationRequest::textToImage(QStringLiteral("another"), "1:1"), this, keep, fail);
+        QTRY_COMPARE_WITH_TIMEOUT(heard.size(), 2, 60000);
+        QCOMPARE(heard, (QStringList{"failed, retryable", "failed, retryable"}));
+        QCOMPARE(generation::RunJournal(rig.journalPath()).entries().size(), 2);
+
+        ServerProcess back({QStringLiteral("--port"), QString::number(port)},
+                           {{QStringLiteral("LUMORA_ANALYTICS_SECRET"), kAnalyticsSecret}}, data);
+        QVERIFY2(back.start(), qPrintable(back.errorString()));
+        rig.generator.start(request, this, keep, fail);
+        QTRY_COMPARE_WITH_TIMEOUT(heard.size(), 3, 60000);
+        QCOMPARE(heard.last(), QStringLiteral("made"));
+        QTRY_COMPARE(generation::RunJournal(rig.journalPath()).entries().size(), 1);
+        QCOMPARE(generation::RunJournal(rig.journalPath()).entries().constFirst().title, QStringLiteral("another"));
     }
 
     // "Again" asks for another variation of the same request.
@@ -569,7 +603,7 @@ private:
     {
         QList<Creation> made;
         const auto keep = [&](const Creation &creation) { made << creation; };
-        const auto fail = [](const QString &description) { qWarning("run failed: %s", qPrintable(description)); };
+        const auto fail = [](const QString &description, bool) { qWarning("run failed: %s", qPrintable(description)); };
         rig.generator.start(request, this, keep, fail);
         if (!QTest::qWaitFor([&] { return made.size() == 1; }, 60000))
             return made;

@@ -1,7 +1,9 @@
 // The rules behind the browsing screens: the gallery's filter, selection and bulk delete; the
 // onboarding's pages, button, stored interests and finish; the settings' support identifier and
 // legal pages.
+#include "AssetPicture.h"
 #include "EventLog.h"
+#include "Localization.h"
 #include "GalleryIndex.h"
 #include "GalleryModel.h"
 #include "GalleryStore.h"
@@ -17,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -66,6 +69,33 @@ private slots:
     void init()
     {
         platform::Preferences::setStandardFile(m_home.filePath(QTest::currentTestFunction() + QStringLiteral(".ini")));
+    }
+
+    // ---- onboarding pictures
+
+    // The pictures with words come in German when the app speaks German; the others are shared.
+    void onboardingPicturesFollowTheLanguage_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("worded");
+        QTest::newRow("action figure box") << "ob_action_figure" << true;
+        QTest::newRow("superhero poster") << "ob_superhero" << true;
+        QTest::newRow("doll box") << "ob_doll" << true;
+        QTest::newRow("yearbook page") << "ob_yearbook" << true;
+        QTest::newRow("a portrait") << "ob_woman" << false;
+    }
+    void onboardingPicturesFollowTheLanguage()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, worded);
+        const auto restore = qScopeGuard([] { catalog::setLanguageCodeOverride(std::nullopt); });
+        catalog::setLanguageCodeOverride(QStringLiteral("en"));
+        const QImage english = AssetPicture::asset(name);
+        catalog::setLanguageCodeOverride(QStringLiteral("de"));
+        const QImage german = AssetPicture::asset(name);
+        QVERIFY(!english.isNull() && !german.isNull());
+        QCOMPARE(german.size(), english.size());
+        QCOMPARE(german != english, worded);
     }
 
     // ---- gallery

@@ -5,6 +5,7 @@
 #include "BackendConfigFile.h"
 #include "Fonts.h"
 #include "FixedStrings.h"
+#include "Localization.h"
 
 #include <QQmlEngine>
 #include <QQmlExtensionPlugin>
@@ -35,6 +36,9 @@ public slots:
                                                                        QStringLiteral("http://127.0.0.1:9")));
 
         ui::installFonts();
+        // As the app: the English catalogue, for the texts that count.
+        catalog::setLanguageCodeOverride(QStringLiteral("en"));
+        catalog::installAppTranslator(*QCoreApplication::instance());
         // The event's button title is looked up in the string table.
         m_strings = std::make_unique<FixedStrings>(QHash<QPair<QString, QString>, QString>{
             {{QStringLiteral("EventCarousel"), QStringLiteral("Join in")}, QStringLiteral("Mach mit")}});

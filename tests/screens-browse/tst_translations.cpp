@@ -19,6 +19,7 @@ struct Entry {
     QString source;
     QString translation;
     bool finished = false;
+    QStringList forms; // a text that counts ("%n"): its plural forms, in the language's order
 };
 
 // "%1" … "%99" and "%n", in order of appearance.
@@ -43,6 +44,7 @@ QList<Entry> readTs(const QString &path, const QString &language, QString *error
     QXmlStreamReader xml(&file);
     QString context;
     Entry entry;
+    bool numerus = false;
     while (!xml.atEnd()) {
         xml.readNext();
         if (!xml.isStartElement())
@@ -50,14 +52,21 @@ QList<Entry> readTs(const QString &path, const QString &language, QString *error
         if (xml.name() == QLatin1String("name")) {
             context = xml.readElementText();
         } else if (xml.name() == QLatin1String("message")) {
-            entry = Entry{language, context, {}, {}, false};
+            entry = Entry{language, context, {}, {}, false, {}};
+            numerus = xml.attributes().value(QLatin1String("numerus")) == QLatin1String("yes");
         } else if (xml.name() == QLatin1String("source")) {
             entry.source = xml.readElementText();
         } else if (xml.name() == QLatin1String("translation")) {
             const QString type = xml.attributes().value(QLatin1String("type")).toString();
-            entry.translation = xml.readElementText();
+            if (numerus) {
+                while (xml.readNextStartElement())
+                    entry.forms << xml.readElementText();
+                entry.translation = entry.forms.value(0);
+            } else {
+                entry.translation = xml.readElementText();
+            }
             // lupdate marks a new or changed text "unfinished"; "vanished"/"obsolete" ones are gone.
-            entry.finished = type.isEmpty() && !entry.translation.isEmpty();
+            entry.finished = type.isEmpty() && !entry.translation.isEmpty() && !entry.forms.contains(QString());
             if (type != QLatin1String("vanished") && type != QLatin1String("obsolete"))
                 entries.append(entry);
         }
@@ -83,23 +92,32 @@ private slots:
         QDir copyDir(QStringLiteral(LUMORA_TRANSLATIONS_COPY));
         QVERIFY(copyDir.removeRecursively() || !copyDir.exists());
         QVERIFY(QDir().mkpath(copyDir.path()));
-        QStringList args = QStringLiteral(LUMORA_LUPDATE_ARGS).split(QLatin1Char('|'), Qt::SkipEmptyParts);
+        const QStringList common = QStringLiteral(LUMORA_LUPDATE_ARGS).split(QLatin1Char('|'), Qt::SkipEmptyParts);
+        QStringList args = common;
         args << QStringLiteral("-ts");
+        // English, the source language, keeps only the plural forms (as the update target does).
+        QStringList english = common;
+        english.prepend(QStringLiteral("-pluralonly"));
+        english << QStringLiteral("-ts");
         QStringList copies;
         for (const QString &name : tsFiles) {
             const QString copy = copyDir.filePath(name);
             QVERIFY(QFile::copy(sourceDir.filePath(name), copy));
             QVERIFY(QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner));
-            args << copy;
+            (name == QLatin1String("lumora_en.ts") ? english : args) << copy;
             copies << copy;
         }
 
-        QProcess lupdate;
-        lupdate.setProcessChannelMode(QProcess::MergedChannels);
-        lupdate.start(QStringLiteral(LUMORA_LUPDATE), args);
-        QVERIFY2(lupdate.waitForFinished(120000), qPrintable(lupdate.errorString()));
-        QVERIFY2(lupdate.exitStatus() == QProcess::NormalExit && lupdate.exitCode() == 0,
-                 lupdate.readAll().constData());
+        for (const QStringList &run : {args, english}) {
+            if (run.constLast() == QLatin1String("-ts"))
+                continue;
+            QProcess lupdate;
+            lupdate.setProcessChannelMode(QProcess::MergedChannels);
+            lupdate.start(QStringLiteral(LUMORA_LUPDATE), run);
+            QVERIFY2(lupdate.waitForFinished(120000), qPrintable(lupdate.errorString()));
+            QVERIFY2(lupdate.exitStatus() == QProcess::NormalExit && lupdate.exitCode() == 0,
+                     lupdate.readAll().constData());
+        }
 
         for (const QString &copy : copies) {
             const QString language = QFileInfo(copy).completeBaseName().section(QLatin1Char('_'), 1);
@@ -131,6 +149,18 @@ private slots:
         QVERIFY2(e.finished, qPrintable(QStringLiteral("no finished %1 translation of \"%2\" in context %3; run the "
                                                        "lumora_update_translations target and translate it")
                                             .arg(e.language, e.source, e.context)));
+        if (!e.forms.isEmpty()) {
+            // One form for one, another for more (English and German alike), each with its number.
+            QCOMPARE(e.forms.size(), 2);
+            for (int n : {1, 2, 5}) {
+                const QString form = e.forms.at(n == 1 ? 0 : 1);
+                QCOMPARE(placeholders(form), placeholders(e.source));
+                QCOMPARE(m_catalogues.value(e.language)->translate(e.context.toUtf8().constData(),
+                                                                  e.source.toUtf8().constData(), nullptr, n),
+                         form);
+            }
+            return;
+        }
         QCOMPARE(placeholders(e.translation), placeholders(e.source));
         // The compiled catalogue is the one the app loads.
         QCOMPARE(m_catalogues.value(e.language)->translate(e.context.toUtf8().constData(), e.source.toUtf8().constData()),

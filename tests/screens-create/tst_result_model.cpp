@@ -81,17 +81,37 @@ private slots:
         QCOMPARE(model->title(), QStringLiteral("Opened as"));
     }
 
-    // Deleted elsewhere: still shown from the creation it was opened with, without a picture.
-    void deletedElsewhere()
+    // Deleted elsewhere (another tab's screen, the gallery's bulk delete): the screen closes, once,
+    // instead of keeping an empty frame whose actions do nothing. Another creation's deletion
+    // leaves it open.
+    void deletedElsewhereCloses()
     {
+        const Creation other = m_gallery->add(pngBytes(20, 20), QStringLiteral("Other"));
         const Creation c = m_gallery->add(pngBytes(20, 20), QStringLiteral("Gone"));
         auto model = open(c);
-        QTRY_VERIFY(!model->pictureForQml().isNull() && model->pictureForQml().metaType().id() != QMetaType::Nullptr);
-        m_gallery->deleteCreation(c);
-        QCOMPARE(model->current().id, c.id);
+        auto again = open(c);
+        QSignalSpy dismiss(model.get(), &ResultModel::dismissRequested);
+        QSignalSpy dismissAgain(again.get(), &ResultModel::dismissRequested);
+        m_gallery->deleteCreation(other);
+        QCOMPARE(dismiss.count(), 0);
+        again->deleteCurrent();
+        QCOMPARE(dismissAgain.count(), 1);
+        QCOMPARE(dismiss.count(), 1);
+        m_gallery->add(pngBytes(20, 20), QStringLiteral("Later"));
+        QCOMPARE(dismiss.count(), 1);
         QCOMPARE(model->title(), QStringLiteral("Gone"));
-        QTRY_COMPARE(model->pictureForQml().metaType().id(), int(QMetaType::Nullptr));
-        QVERIFY(model->shareItems().isEmpty());
+    }
+
+    // A creation that was never filed (the store refused it) is not taken for a deleted one.
+    void neverFiledStaysOpen()
+    {
+        Creation loose;
+        loose.id = QUuid::createUuid();
+        loose.title = QStringLiteral("Loose");
+        auto model = open(loose);
+        QSignalSpy dismiss(model.get(), &ResultModel::dismissRequested);
+        m_gallery->add(pngBytes(20, 20), QStringLiteral("Other"));
+        QCOMPARE(dismiss.count(), 0);
     }
 
     void deleteRemovesAndCloses()

@@ -12,6 +12,7 @@ public:
     using PhotoLibrary::PhotoLibrary;
     void requestAddAuthorization(std::function<void(Authorization)> done) override;
     void addPicture(const QByteArray &encoded, std::function<void(bool ok)> done) override;
+    QString location() const override { return QStringLiteral("~/Pictures/Lumora"); }
 
     void setAuthorization(Authorization authorization) { m_authorization = authorization; }
     void setFailing(bool failing) { m_failing = failing; }

@@ -80,10 +80,15 @@ TestCase {
             { tag: "finishing", stage: "finishing", progress: 0.95, message: "Almost there…", bar: true },
             { tag: "no progress sent", stage: "", progress: -1, message: "Reading your photo…", bar: false },
             { tag: "unknown stage", stage: "uploading", progress: 0.3, message: "Reading your photo…", bar: false },
+            // A text-to-image run has no photo to read.
+            { tag: "reading, no photo", stage: "reading", progress: 0.05, message: "Reading your prompt…", bar: true, noPhoto: true },
+            { tag: "no progress, no photo", stage: "", progress: -1, message: "Reading your prompt…", bar: false, noPhoto: true },
+            { tag: "painting, no photo", stage: "painting", progress: 0.5, message: "Painting the details…", bar: true, noPhoto: true },
         ]
     }
     function test_stageAndProgress(data) {
-        const overlay = createTemporaryObject(overlayComponent, test, { stage: data.stage, progress: data.progress })
+        const overlay = createTemporaryObject(overlayComponent, test,
+                                              { stage: data.stage, progress: data.progress, readsPhoto: !data.noPhoto })
         compare(overlay.currentMessage, data.message)
         compare(ticker(overlay).running, !data.bar)
         const bar = findChild(overlay, "progressBar")
@@ -92,6 +97,17 @@ TestCase {
             tryCompare(bar.children[0], "width", bar.width * data.progress)
             compare(bar.Accessible.role, Accessible.ProgressBar)
         }
+    }
+
+    // The texts lie on a plate darker than the 0.7 cover, which itself stays as it is.
+    function test_textsHaveTheirOwnBackdrop() {
+        const overlay = createTemporaryObject(overlayComponent, test, { cancellable: true })
+        fuzzyCompare(overlay.color.a, 0.7, 0.01)
+        const plate = findChild(overlay, "overlayPlate")
+        verify(plate.color.a >= 0.85)
+        const button = findChild(overlay, "cancelGenerationButton")
+        const top = button.mapToItem(plate, 0, 0)
+        verify(top.y >= 0 && top.y + button.height <= plate.height, "Cancel lies on the plate")
     }
 
     function test_cancelButton() {

@@ -31,6 +31,64 @@ TestCase {
         title: function(option) { return option === "all" ? "All" : "Favorites" }
     }
 
+    ChipPicker {
+        id: narrow
+        y: 200
+        width: 200
+        options: ["Photo", "Anime", "3D", "Oil painting", "Watercolor", "Pixel art"]
+        selection: "Photo"
+    }
+
+    function fullyShown(picker, value) {
+        const c = findChild(picker, "chip:" + value)
+        const left = c.x - picker.contentX
+        return left >= 0 && left + c.width <= picker.width
+    }
+
+    // The chosen chip never stays half off-screen: chosen by the caller or by a tap on a chip
+    // that shows only in part, it is scrolled into view.
+    function test_chosenChipScrollsIntoView() {
+        compare(narrow.contentX, 0)
+        narrow.selection = "Watercolor"
+        tryVerify(() => fullyShown(narrow, "Watercolor"))
+        narrow.selection = "Photo"
+        tryVerify(() => fullyShown(narrow, "Photo"))
+        compare(narrow.contentX, 0)
+        const partly = ["Anime", "3D", "Oil painting", "Watercolor"].find(v => !fullyShown(narrow, v)
+                                                                           && findChild(narrow, "chip:" + v).x < narrow.width)
+        verify(partly !== undefined, "a chip cut by the edge")
+        const c = findChild(narrow, "chip:" + partly)
+        mouseClick(narrow, c.x - narrow.contentX + 5, c.height / 2)
+        compare(narrow.selection, partly)
+        tryVerify(() => fullyShown(narrow, partly))
+    }
+
+    SegmentedControl {
+        id: modes
+        y: 300
+        width: 358 // the Create screen's, on the narrowest phone window
+        options: ["Text zu Bild", "Neu gestalten", "Gesichtstausch"]
+        selection: "Gesichtstausch"
+    }
+
+    // A long word ("Gesichtstausch") keeps clear of its segment's rounded ends.
+    function test_segmentTextsKeepClearOfTheEdges() {
+        const walk = (item, out) => {
+            if (item.textStyle === "subheadline")
+                out.push(item)
+            for (let i = 0; i < item.children.length; ++i)
+                walk(item.children[i], out)
+            return out
+        }
+        const labels = walk(modes, [])
+        compare(labels.length, 3)
+        for (const label of labels) {
+            const clearance = (label.width - label.contentWidth) / 2
+            verify(clearance >= 8, label.text + " has " + clearance + " points either side")
+            verify(!label.truncated, label.text)
+        }
+    }
+
     function chip(value) {
         return findChild(chips, "chip:" + value)
     }

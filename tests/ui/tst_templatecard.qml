@@ -17,15 +17,21 @@ TestCase {
         TemplateCard { width: 180; height: 220 }
     }
 
+    // The badges shown, in reading order (line by line, left to right).
     function badgeItems(card) {
+        waitForRendering(card)
         const row = findChild(card, "badges")
         const list = []
-        for (let i = 0; i < row.children.length; ++i) {
-            const b = row.children[i]
-            if (b.text !== undefined && b.visible)
-                list.push(b)
+        const walk = (item) => {
+            if (item.text !== undefined && item.color !== undefined && item.visible && item.radius !== undefined)
+                list.push(item)
+            else
+                for (let i = 0; i < item.children.length; ++i)
+                    walk(item.children[i])
         }
-        return list.sort((a, b) => a.x - b.x)
+        walk(row)
+        const at = b => b.mapToItem(card, 0, 0)
+        return list.sort((a, b) => Math.abs(at(a).y - at(b).y) > 1 ? at(a).y - at(b).y : at(a).x - at(b).x)
     }
     function shownTexts(item) {
         const texts = []
@@ -54,39 +60,42 @@ TestCase {
         const badges = badgeItems(card)
         compare(badges.map(b => shownTexts(b)[0]), data.badges)
         if (badges.length > 0) {
-            // Top-trailing corner, 8 points in, 4 apart.
+            // Top-trailing corner, 8 points in, 4 apart on a line; a badge that does not fit on the
+            // first line goes whole to the next one.
             const last = badges[badges.length - 1]
             const topRight = last.mapToItem(card, last.width, 0)
             compare(Math.round(topRight.x), card.width - 8)
-            compare(Math.round(topRight.y), 8)
-            for (let i = 1; i < badges.length; ++i)
-                compare(Math.round(badges[i].x - badges[i - 1].x - badges[i - 1].width), 4)
+            compare(Math.round(badges[0].mapToItem(card, 0, 0).y), 8)
+            for (let i = 1; i < badges.length; ++i) {
+                const a = badges[i - 1].mapToItem(card, 0, 0), b = badges[i].mapToItem(card, 0, 0)
+                if (Math.abs(a.y - b.y) < 1)
+                    compare(Math.round(b.x - a.x - badges[i - 1].width), 4)
+                compare(badges[i].width, badges[i].implicitWidth)
+            }
         }
     }
 
-    // Three badges on a card too narrow for them: the row stays inside the card, the short badges
-    // keep their full width and the widest one gives way ("…").
-    function test_narrowCardKeepsBadgesInside() {
+    // Three badges on a card too narrow for them ("3 PHO…" once): none is cut short; what does not
+    // fit goes to a second line, against the trailing edge, inside the card, in the same order.
+    function test_narrowCardKeepsBadgesWhole() {
         const props = { isNew: true, isHot: true, photoCount: 3 }
         const natural = badgeItems(createTemporaryObject(cardComponent, test, props)).map(b => b.implicitWidth)
-        const sorted = natural.slice().sort((a, b) => a - b)
-        // Room for the two short ones and, for the widest, more than the second but less than its own.
-        const cut = (sorted[1] + sorted[2]) / 2
-        props.width = 16 + 8 + sorted[0] + sorted[1] + cut
+        props.width = 16 + natural[0] + 4 + natural[1] + 4 + natural[2] / 2
         const card = createTemporaryObject(cardComponent, test, props)
         waitForRendering(card)
         const badges = badgeItems(card)
-        compare(badges.length, 3)
-        const first = badges[0].mapToItem(card, 0, 0)
-        verify(first.x >= 8 - 0.5, "the first badge starts inside the card's padding, at " + first.x)
-        const last = badges[2].mapToItem(card, badges[2].width, 0)
-        compare(Math.round(last.x), Math.round(card.width - 8))
+        compare(badges.map(b => shownTexts(b)[0]), ["NEW", "🔥 HOT", "3 PHOTOS"])
         for (const b of badges) {
-            if (b.implicitWidth === sorted[2])
-                fuzzyCompare(b.width, cut, 0.5)
-            else
-                compare(b.width, b.implicitWidth)
+            compare(b.width, b.implicitWidth)
+            const label = b.children[0]
+            compare(label.truncated, false)
+            const left = b.mapToItem(card, 0, 0).x
+            verify(left >= 8 - 0.5 && left + b.width <= card.width - 8 + 0.5, shownTexts(b)[0] + " inside the card")
         }
+        const y = badges.map(b => b.mapToItem(card, 0, 0).y)
+        compare(y[0], y[1])
+        verify(y[2] > y[0] + badges[0].height - 0.5, "the count badge on a second line")
+        compare(Math.round(badges[2].mapToItem(card, badges[2].width, 0).x), Math.round(card.width - 8))
     }
 
     function test_fromACatalogRecord() {

@@ -1,10 +1,13 @@
 // Renders the onboarding's pictures (the "ob_" assets): illustrated portraits of a few made-up
 // people and a cat, and the same people as the app's styles would turn them out (action figure in
 // its box, anime, superhero poster, studio headshot, restored photo, chibi sticker, ...). Drawn
-// with QPainter, deterministic, written as JPEGs of 600 × 800.
+// with QPainter, deterministic, written as JPEGs of 600 × 800. With --language de, only the pictures
+// that carry words, in German, as "ob_<name>_de" (the app takes those when it speaks German).
 //   lumora-onboarding-art resources/images
+//   lumora-onboarding-art --language de resources/images
 #include <QDir>
 #include <QFont>
+#include <QHash>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
@@ -650,6 +653,25 @@ QImage sticker(const QImage &art, int border)
     return out;
 }
 
+// The language the pictures' words are written in: "en" or "de".
+QString g_language = QStringLiteral("en");
+
+// A picture's words in the chosen language (English is the key).
+QString words(const char *english)
+{
+    static const QHash<QString, QString> german{
+        {QStringLiteral("ACTION HERO"), QStringLiteral("ACTIONHELD")},
+        {QStringLiteral("COLLECTOR'S EDITION · AGES 4+"), QStringLiteral("SAMMLEREDITION · AB 4 JAHREN")},
+        {QStringLiteral("THE CAPTAIN"), QStringLiteral("DER KAPITÄN")},
+        {QStringLiteral("IN CINEMAS THIS SUMMER"), QStringLiteral("DIESEN SOMMER IM KINO")},
+        {QStringLiteral("Dream Doll"), QStringLiteral("Traumpuppe")},
+        {QStringLiteral("CLASS OF '98"), QStringLiteral("JAHRGANG '98")},
+        {QStringLiteral("Most likely to go viral"), QStringLiteral("Geht garantiert viral")},
+    };
+    const QString key = QString::fromUtf8(english);
+    return g_language == QLatin1String("de") ? german.value(key, key) : key;
+}
+
 void caption(QPainter &p, const QRectF &rect, const QString &text, int px, const QColor &color, int weight = QFont::Black,
              qreal spacing = 0)
 {
@@ -795,8 +817,8 @@ QImage actionFigure()
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(0x12, 0x10, 0x2A));
         p.drawRoundedRect(QRectF(30, 30, W - 60, 110), 18, 18);
-        caption(p, QRectF(30, 34, W - 60, 70), QStringLiteral("ACTION HERO"), 52, QColor(0xFF, 0xD1, 0x3B), QFont::Black, 2);
-        caption(p, QRectF(30, 96, W - 60, 34), QStringLiteral("COLLECTOR'S EDITION · AGES 4+"), 18, Qt::white, QFont::Bold, 1.5);
+        caption(p, QRectF(30, 34, W - 60, 70), words("ACTION HERO"), 52, QColor(0xFF, 0xD1, 0x3B), QFont::Black, 2);
+        caption(p, QRectF(30, 96, W - 60, 34), words("COLLECTOR'S EDITION · AGES 4+"), 18, Qt::white, QFont::Bold, 1.5);
         // The figure in its blister, in the middle like the person it was made from.
         const QRectF bubble(70, 160, W - 140, 500);
         p.setBrush(QColor(255, 255, 255, 40));
@@ -856,8 +878,8 @@ QImage superhero()
         band.setColorAt(0, QColor(0, 0, 0, 200));
         band.setColorAt(1, QColor(0, 0, 0, 0));
         p.fillRect(0, 0, W, 150, band);
-        caption(p, QRectF(0, 18, W, 70), QStringLiteral("THE CAPTAIN"), 60, QColor(0xFF, 0xD1, 0x3B), QFont::Black, 4);
-        caption(p, QRectF(0, 84, W, 30), QStringLiteral("IN CINEMAS THIS SUMMER"), 20, Qt::white, QFont::Bold, 3);
+        caption(p, QRectF(0, 18, W, 70), words("THE CAPTAIN"), 60, QColor(0xFF, 0xD1, 0x3B), QFont::Black, 4);
+        caption(p, QRectF(0, 84, W, 30), words("IN CINEMAS THIS SUMMER"), 20, Qt::white, QFont::Bold, 3);
     });
 }
 
@@ -994,7 +1016,7 @@ QImage doll()
         p.setPen(QPen(QColor(255, 255, 255, 200), 6));
         p.setBrush(QColor(255, 255, 255, 30));
         p.drawRoundedRect(window, 60, 60);
-        caption(p, QRectF(0, 22, W, 80), QStringLiteral("Dream Doll"), 64, Qt::white, QFont::Black);
+        caption(p, QRectF(0, 22, W, 80), words("Dream Doll"), 64, Qt::white, QFont::Black);
         p.setPen(QPen(QColor(255, 255, 255, 160), 8, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(100, 190), QPointF(100, 320));
     });
@@ -1010,8 +1032,8 @@ QImage yearbook()
         lasers(p);
         drawPerson(p, l, QPointF(W / 2, 320), 0.95);
         p.fillRect(QRectF(0, H - 120, W, 120), QColor(0xF7, 0xF3, 0xEA));
-        caption(p, QRectF(0, H - 112, W, 60), QStringLiteral("CLASS OF '98"), 46, QColor(0x1B, 0x1F, 0x6B), QFont::Black, 3);
-        caption(p, QRectF(0, H - 56, W, 36), QStringLiteral("Most likely to go viral"), 22, QColor(0x4B, 0x12, 0x7A),
+        caption(p, QRectF(0, H - 112, W, 60), words("CLASS OF '98"), 46, QColor(0x1B, 0x1F, 0x6B), QFont::Black, 3);
+        caption(p, QRectF(0, H - 56, W, 36), words("Most likely to go viral"), 22, QColor(0x4B, 0x12, 0x7A),
                 QFont::DemiBold);
     });
 }
@@ -1032,13 +1054,19 @@ bool save(const QImage &image, const QDir &dir, const QString &name)
 int main(int argc, char *argv[])
 {
     QGuiApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: lumora-onboarding-art OUTDIR\n");
+    QStringList args = app.arguments().mid(1);
+    if (args.size() == 3 && args.at(0) == QLatin1String("--language")
+        && (args.at(1) == QLatin1String("en") || args.at(1) == QLatin1String("de"))) {
+        g_language = args.at(1);
+        args = args.mid(2);
+    }
+    if (args.size() != 1) {
+        std::fprintf(stderr, "usage: lumora-onboarding-art [--language en|de] OUTDIR\n");
         return 2;
     }
-    QDir dir(QString::fromLocal8Bit(argv[1]));
+    QDir dir(args.at(0));
     if (!dir.mkpath(QStringLiteral("."))) {
-        std::fprintf(stderr, "cannot create %s\n", argv[1]);
+        std::fprintf(stderr, "cannot create %s\n", qPrintable(args.at(0)));
         return 1;
     }
     const QImage restored = restoredPhoto();
@@ -1059,8 +1087,15 @@ int main(int argc, char *argv[])
         {QStringLiteral("ob_doll"), doll()},
         {QStringLiteral("ob_yearbook"), yearbook()},
     };
+    // The pictures that carry words; another language gets only these, under its own suffix.
+    const QStringList worded{QStringLiteral("ob_action_figure"), QStringLiteral("ob_superhero"), QStringLiteral("ob_doll"),
+                             QStringLiteral("ob_yearbook")};
     bool ok = true;
-    for (const auto &[name, image] : pictures)
-        ok = save(image, dir, name) && ok;
+    for (const auto &[name, image] : pictures) {
+        if (g_language == QLatin1String("en"))
+            ok = save(image, dir, name) && ok;
+        else if (worded.contains(name))
+            ok = save(image, dir, name + QLatin1Char('_') + g_language) && ok;
+    }
     return ok ? 0 : 1;
 }

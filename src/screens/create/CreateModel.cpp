@@ -282,7 +282,10 @@ void CreateModel::tryAgain()
         return;
     m_generator->start(
         *m_lastRequest, this, [this](const Creation &creation) { setResult(creation); },
-        [this](const QString &message) { setErrorMessage(message); });
+        [this](const QString &message, bool retryable) {
+            m_canTryAgain = retryable;
+            setErrorMessage(message);
+        });
 }
 
 void CreateModel::clearResult()

@@ -43,6 +43,8 @@ class CreateModel : public QObject {
 
     Q_PROPERTY(QVariant result READ resultForQml NOTIFY resultChanged)
     Q_PROPERTY(QVariant errorMessage READ errorMessageForQml NOTIFY errorMessageChanged)
+    // Whether the failure shown can be got past by running the same request again.
+    Q_PROPERTY(bool canTryAgain READ canTryAgain NOTIFY errorMessageChanged)
 
 public:
     enum Mode { Text, Restyle, FaceSwap };
@@ -105,6 +107,7 @@ public:
     std::optional<Creation> result() const { return m_result; }
     QVariant resultForQml() const;
     std::optional<QString> errorMessage() const { return m_errorMessage; }
+    bool canTryAgain() const { return m_errorMessage && m_canTryAgain; }
     QVariant errorMessageForQml() const;
 
     // Starts a run for the selected mode (only while canCreate).
@@ -141,4 +144,5 @@ private:
     Inputs m_inputs;
     std::optional<Creation> m_result;
     std::optional<QString> m_errorMessage;
+    bool m_canTryAgain = false;
 };

@@ -217,6 +217,7 @@ Item {
                 visible: Generator.isRunning
                 stage: Generator.stage
                 progress: Generator.progress
+                readsPhoto: Generator.readsPhoto
                 cancellable: true
                 onCancelRequested: Generator.cancel()
             }
@@ -230,7 +231,8 @@ Item {
         icon: "exclamationmark.triangle.fill"
         isPresented: Presence.isPresent(create.errorMessage)
         onDismissRequested: create.clearErrorMessage()
-        actions: [tryAgainAction, okAction]
+        // Try Again only where it can help: not for a template gone, a daily limit or maintenance.
+        actions: create.canTryAgain ? [tryAgainAction, okAction] : [okAction]
     }
     DialogAction {
         id: tryAgainAction

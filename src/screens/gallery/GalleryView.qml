@@ -23,11 +23,11 @@ Item {
 
     Component {
         id: resultComponent
-        ResultView {}
+        // Its picture opens full screen, paging through the grid as it is shown.
+        ResultView { pagingList: gallery }
     }
 
-    // A tapped creation opens full screen, paging through the grid's order; "More" there leads
-    // to its result screen.
+    // Full screen over the grid, paging through it; "More" leads to the result screen.
     ViewerView {
         id: viewer
         objectName: "viewer"
@@ -43,7 +43,7 @@ Item {
 
     AppDialog {
         objectName: "deleteDialog"
-        title: qsTr("Delete %1 image(s)?").arg(gallery.selectedCount)
+        title: qsTr("Delete %n image(s)?", "", gallery.selectedCount)
         message: qsTr("They will be removed from your gallery. Copies saved to Photos stay.")
         icon: "trash.fill"
         isPresented: view.confirmDelete
@@ -179,6 +179,17 @@ Item {
                         opacity: gallery.isSelecting && cell.isSelected ? 0.75 : tap.pressed ? 0.8 : 1
                     }
 
+                    Rectangle {
+                        // Under the white ring, a dark disc: the mark shows on any picture, a
+                        // white one too.
+                        objectName: "selectionMarkDisc"
+                        visible: gallery.isSelecting && !cell.isSelected
+                        anchors.centerIn: mark
+                        width: mark.size * 0.92
+                        height: width
+                        radius: width / 2
+                        color: Qt.rgba(0, 0, 0, 0.4)
+                    }
                     Symbol {
                         // The mark's shadow.
                         visible: gallery.isSelecting
@@ -202,7 +213,7 @@ Item {
                         if (gallery.isSelecting)
                             gallery.toggleSelection(cell.id)
                         else
-                            viewer.show(gallery, cell.index)
+                            view.openCreation(gallery.creationAt(cell.index))
                     }
                     TapHandler {
                         id: tap

@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <QQuickWindow>
 
+#include "Localization.h"
 #include "PictureNodes.h"
 
 AssetPicture::AssetPicture(QQuickItem *parent) : QQuickItem(parent)
@@ -60,18 +61,25 @@ QImage AssetPicture::asset(const QString &name)
     static QHash<QString, QImage> decoded;
     if (name.isEmpty())
         return {};
-    const auto it = decoded.constFind(name);
+    // A picture with words has a copy in the app's language ("ob_doll_de"), when there is one.
+    const QString language = catalog::languageCode();
+    const QString key = language + QLatin1Char(':') + name;
+    const auto it = decoded.constFind(key);
     if (it != decoded.cend())
         return *it;
     QImage image;
-    for (const char *suffix : {".jpg", ".png"}) {
-        const QString path = QStringLiteral(":/resources/images/") + name + QLatin1String(suffix);
-        if (QFileInfo::exists(path)) {
-            image.load(path);
-            break;
+    for (const QString &stem : {name + QLatin1Char('_') + language, name}) {
+        for (const char *suffix : {".jpg", ".png"}) {
+            const QString path = QStringLiteral(":/resources/images/") + stem + QLatin1String(suffix);
+            if (QFileInfo::exists(path)) {
+                image.load(path);
+                break;
+            }
         }
+        if (!image.isNull())
+            break;
     }
-    decoded.insert(name, image);
+    decoded.insert(key, image);
     return image;
 }
 

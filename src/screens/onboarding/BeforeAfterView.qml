@@ -109,16 +109,23 @@ Item {
             height: comparison.height
             color: "black"
         }
+        // Framed exactly as the result: over the rectangle the after picture takes, filled and
+        // centred, as the service crops a photo to the result's shape, so the two meet under
+        // the divider (a square photo shows no bars beside a 3:4 result).
         Image {
             id: beforeFile
             objectName: "beforePicture"
-            width: comparison.width
-            height: comparison.height
+            readonly property bool framed: afterFile.status === Image.Ready && afterFile.paintedWidth > 0
+            width: framed ? afterFile.paintedWidth : comparison.width
+            height: framed ? afterFile.paintedHeight : comparison.height
+            x: (comparison.width - width) / 2
+            y: (comparison.height - height) / 2
+            clip: true
             asynchronous: true
-            source: width > 0 && height > 0 ? comparison.beforeUrl : ""
-            sourceSize.width: width * Screen.devicePixelRatio
-            sourceSize.height: height * Screen.devicePixelRatio
-            fillMode: Image.PreserveAspectFit
+            source: comparison.width > 0 && comparison.height > 0 ? comparison.beforeUrl : ""
+            sourceSize.width: comparison.width * Screen.devicePixelRatio
+            sourceSize.height: comparison.height * Screen.devicePixelRatio
+            fillMode: Image.PreserveAspectCrop
         }
     }
 

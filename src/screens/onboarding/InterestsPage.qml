@@ -31,21 +31,30 @@ Item {
 
         Grid {
             id: grid
+            objectName: "interestGrid"
+            // Bumped as tiles are made, so that each finds the other tile of its row.
+            property int made: 0
             width: parent.width
             columns: 2
             columnSpacing: 12
             rowSpacing: 12
             Repeater {
+                id: tiles
                 model: page.model.interestOptions
+                onItemAdded: grid.made += 1
                 Item {
                     id: tile
                     required property var modelData
+                    required property int index
                     // A tile reads and changes the page's model, which Qt 6.4's qmllint cannot see as
                     // its document.
                     readonly property bool chosen: page.model.interests.indexOf(modelData.category) >= 0 // qmllint disable unqualified
                     objectName: "interest_" + modelData.category
                     width: (parent.width - (parent as Grid).columnSpacing) / 2
-                    height: Math.max(96, tileColumn.implicitHeight + 32)
+                    // Both tiles of a row are as tall as the taller one.
+                    readonly property real naturalHeight: Math.max(96, tileColumn.implicitHeight + 32)
+                    readonly property var partner: grid.made >= 0 ? tiles.itemAt(index % 2 === 0 ? index + 1 : index - 1) : null // qmllint disable unqualified
+                    height: partner ? Math.max(naturalHeight, partner.naturalHeight) : naturalHeight
                     opacity: tap.pressed ? 0.8 : 1
 
                     Rectangle {

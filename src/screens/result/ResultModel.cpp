@@ -19,6 +19,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QtConcurrent>
+#include <algorithm>
 
 using platform::PhotoLibrary;
 
@@ -158,6 +159,16 @@ void ResultModel::updateCurrent()
     if (!m_creation)
         return;
     const Creation next = m_gallery ? current(*m_creation, m_gallery->creations()) : *m_creation;
+    // Once filed, leaving the gallery means deleted, wherever that happened: the screen closes
+    // rather than keep an empty frame whose actions do nothing.
+    const bool inGallery = m_gallery && std::any_of(m_gallery->creations().cbegin(), m_gallery->creations().cend(),
+                                                    [&](const Creation &c) { return c.id == m_creation->id; });
+    if (inGallery)
+        m_inGallery = true;
+    else if (m_inGallery && !m_dismissed) {
+        m_dismissed = true;
+        emit dismissRequested();
+    }
     const bool changed = next != m_current;
     m_current = next;
     if (changed)
@@ -221,11 +232,12 @@ QVariant ResultModel::saveMessageForQml() const
     return m_saveMessage ? QVariant(*m_saveMessage) : QVariant::fromValue(nullptr);
 }
 
-void ResultModel::setSaveMessage(const std::optional<QString> &message)
+void ResultModel::setSaveMessage(const std::optional<QString> &message, const QString &detail)
 {
-    if (m_saveMessage == message)
+    if (m_saveMessage == message && m_saveDetail == detail)
         return;
     m_saveMessage = message;
+    m_saveDetail = detail;
     emit saveMessageChanged();
 }
 
@@ -254,11 +266,14 @@ void ResultModel::save()
                 emit self->saveFinished();
                 return;
             }
-            library.addPicture(bytes, [self](bool ok) {
-                onMainThread([self, ok] {
+            library.addPicture(bytes, [self, &library](bool ok) {
+                onMainThread([self, ok, &library] {
                     if (!self)
                         return;
-                    self->setSaveMessage(ok ? savedText() : saveFailedText());
+                    // The notice says where the picture went, so the user can find it.
+                    const QString place = library.location();
+                    self->setSaveMessage(ok ? savedText() : saveFailedText(),
+                                         ok && !place.isEmpty() ? tr("In %1").arg(place) : QString());
                     emit self->saveFinished();
                 });
             });
@@ -302,7 +317,7 @@ void ResultModel::enhance()
     m_generator->start(
         GenerationRequest::enhance(Picture::fromEncoded(*bytes)), this,
         [this](const Creation &creation) { setEnhanced(creation); },
-        [this](const QString &message) { setSaveMessage(message); });
+        [this](const QString &message, bool) { setSaveMessage(message); });
 }
 
 bool ResultModel::canRunAgain() const
@@ -319,7 +334,7 @@ void ResultModel::again()
         return;
     m_generator->startAgain(
         std::move(*request), this, [this](const Creation &creation) { setEnhanced(creation); },
-        [this](const QString &message) { setSaveMessage(message); });
+        [this](const QString &message, bool) { setSaveMessage(message); });
 }
 
 void ResultModel::deleteCurrent()
@@ -327,12 +342,20 @@ void ResultModel::deleteCurrent()
     if (!m_gallery || !m_creation)
         return;
     m_gallery->deleteCreation(m_current);
-    emit dismissRequested();
+    if (!m_dismissed) {
+        m_dismissed = true;
+        emit dismissRequested();
+    }
 }
 
 void ResultModel::clearEnhanced()
 {
     setEnhanced(std::nullopt);
+}
+
+void ResultModel::confirmCopied()
+{
+    setSaveMessage(tr("Image copied."));
 }
 
 void ResultModel::clearSaveMessage()

@@ -36,6 +36,7 @@ class ResultModel : public QObject {
     Q_PROPERTY(QVariant enhanced READ enhancedForQml NOTIFY enhancedChanged)
     // The notice shown in the dialog (translated, or an error description), or null.
     Q_PROPERTY(QVariant saveMessage READ saveMessageForQml NOTIFY saveMessageChanged)
+    Q_PROPERTY(QString saveDetail READ saveDetail NOTIFY saveMessageChanged)
     // "Again" is offered for creations made in this session, whose request the generator knows.
     Q_PROPERTY(bool canRunAgain READ canRunAgain NOTIFY canRunAgainChanged)
 
@@ -80,6 +81,7 @@ public:
     std::optional<Creation> enhanced() const { return m_enhanced; }
     QVariant enhancedForQml() const;
     std::optional<QString> saveMessage() const { return m_saveMessage; }
+    QString saveDetail() const { return m_saveDetail; }
     QVariant saveMessageForQml() const;
 
     // The actions of the tiles, the toolbar and the dialogs.
@@ -92,10 +94,12 @@ public:
     // The creation's request once more, as a new variation; the result opens like an enhance's.
     Q_INVOKABLE void again();
     bool canRunAgain() const;
-    // Deletes `current`, then asks the screen to close.
+    // Deletes `current`, then asks the screen to close (as any deletion of it does).
     Q_INVOKABLE void deleteCurrent();
     Q_INVOKABLE void clearEnhanced();
     Q_INVOKABLE void clearSaveMessage();
+    // The share sheet copied the picture: the notice says so.
+    Q_INVOKABLE void confirmCopied();
 
     QString picturePath() const;
 
@@ -108,7 +112,7 @@ signals:
     void pictureChanged();
     void enhancedChanged();
     void saveMessageChanged();
-    // The creation is gone: pop this screen.
+    // The creation is gone (deleted here or anywhere else): pop this screen.
     void dismissRequested();
     // A save finished (whatever its outcome); for tests and the tour.
     void saveFinished();
@@ -117,7 +121,7 @@ private:
     void creationsChanged();
     void updateCurrent();
     void loadPicture();
-    void setSaveMessage(const std::optional<QString> &message);
+    void setSaveMessage(const std::optional<QString> &message, const QString &detail = {});
     void setEnhanced(const std::optional<Creation> &creation);
 
     std::optional<Creation> m_creation;
@@ -130,4 +134,7 @@ private:
     quint64 m_pictureGeneration = 0;
     std::optional<Creation> m_enhanced;
     std::optional<QString> m_saveMessage;
+    QString m_saveDetail; // the notice's second line: where a saved picture went
+    bool m_inGallery = false; // the gallery has held the creation since the screen opened
+    bool m_dismissed = false;
 };

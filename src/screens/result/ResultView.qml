@@ -8,6 +8,9 @@ import Lumora
 Item {
     id: page
     property var creation
+    // What the full-screen viewer pages through: an object with `count` and `creationAt(i)` (the
+    // gallery grid), or null for the whole gallery.
+    property var pagingList: null
     readonly property alias model: result
     readonly property alias viewer: viewer
     readonly property alias infoSheet: info
@@ -19,6 +22,15 @@ Item {
     readonly property url sourceUrl: result.current ? GalleryStore.sourceURL(result.current) : ""
 
     function openViewer() {
+        if (pagingList) {
+            for (let k = 0; k < pagingList.count; ++k) {
+                const c = pagingList.creationAt(k)
+                if (c && c.id === result.current.id) {
+                    viewer.show(pagingList, k)
+                    return
+                }
+            }
+        }
         const all = GalleryStore.creations
         let at = -1
         for (let i = 0; i < all.length; ++i) {
@@ -52,7 +64,7 @@ Item {
     function showEnhanced(creation) {
         const stack = StackView.view
         if (stack)
-            stack.push(Qt.resolvedUrl("ResultView.qml"), { creation: creation })
+            stack.push(Qt.resolvedUrl("ResultView.qml"), { creation: creation, pagingList: page.pagingList })
     }
     // Back on top: whatever was pushed from here is gone.
     StackView.onActivated: result.clearEnhanced()
@@ -67,41 +79,13 @@ Item {
             color: Theme.background
         }
 
-        ScreenBar {
-            id: bar
-            objectName: "resultBar"
-            anchors.left: parent.left
-            anchors.right: parent.right
-            anchors.top: parent.top
-            title: result.title
-            showsBack: page.StackView.view !== null && page.StackView.index > 0
-            onBack: page.StackView.view.pop()
-
-            Symbol {
-                objectName: "deleteButton"
-                name: "trash"
-                size: 20
-                color: Theme.destructive
-                MouseArea {
-                    anchors.fill: parent
-                    anchors.margins: -10
-                    onClicked: page.confirmDelete = true
-                }
-                Pressable {
-                    anchors.margins: -4
-                    name: qsTr("Delete")
-                    radius: 8
-                    onActivated: page.confirmDelete = true
-                }
-            }
-        }
-
         Flickable {
             id: scroller
             objectName: "resultScroll"
             anchors.left: parent.left
             anchors.right: parent.right
-            anchors.top: bar.bottom
+            anchors.top: parent.top
+            anchors.topMargin: bar.height
             anchors.bottom: parent.bottom
             contentWidth: width
             // The content, its padding, and 90 points to scroll past at the bottom.
@@ -238,7 +222,7 @@ Item {
         onDetailsRequested: creation => {
             // This screen already shows that one; another gets its own result screen.
             if (creation && creation.id !== result.current.id && page.StackView.view)
-                page.StackView.view.push(Qt.resolvedUrl("ResultView.qml"), { creation: creation })
+                page.StackView.view.push(Qt.resolvedUrl("ResultView.qml"), { creation: creation, pagingList: page.pagingList })
         }
     }
     RecipeSheet {
@@ -252,8 +236,43 @@ Item {
         visible: Generator.isRunning
         stage: Generator.stage
         progress: Generator.progress
+        readsPhoto: Generator.readsPhoto
         cancellable: true
         onCancelRequested: Generator.cancel()
+    }
+
+    // Over the overlay, which lies behind the bars: Back stays usable during a run, and the run
+    // goes on (and is filed) when the user leaves.
+    ScreenBar {
+        id: bar
+        objectName: "resultBar"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        title: result.title
+        showsBack: page.StackView.view !== null && page.StackView.index > 0
+        onBack: page.StackView.view.pop()
+
+        Symbol {
+            objectName: "deleteButton"
+            name: "trash"
+            size: 20
+            color: Theme.destructive
+            // Not while a run covers the screen: only Back stays in reach.
+            enabled: !overlay.visible
+            opacity: enabled ? 1 : 0.35
+            MouseArea {
+                anchors.fill: parent
+                anchors.margins: -10
+                onClicked: page.confirmDelete = true
+            }
+            Pressable {
+                anchors.margins: -4
+                name: qsTr("Delete")
+                radius: 8
+                onActivated: page.confirmDelete = true
+            }
+        }
     }
 
     onShowShareChanged: {
@@ -267,7 +286,12 @@ Item {
         objectName: "shareSheet"
         // The medium detent: about half the window.
         height: parent ? Math.max(implicitHeight, parent.height / 2) : implicitHeight
-        onClosed: page.showShare = false
+        onClosed: {
+            page.showShare = false
+            // The sheet's own "Copied" passes with it: the notice confirms it where it stays.
+            if (outcome === "copied")
+                result.confirmCopied()
+        }
     }
 
     AppDialog {
@@ -294,6 +318,7 @@ Item {
     AppDialog {
         objectName: "noticeDialog"
         title: result.saveMessage !== null ? result.saveMessage : ""
+        message: result.saveDetail
         isPresented: Presence.isPresent(result.saveMessage)
         onDismissRequested: result.clearSaveMessage()
         actions: [okAction]

@@ -48,6 +48,12 @@ Item {
         { tab: Router.Gallery, label: qsTr("My Art"), symbol: "photo.stack", name: "gallery" }
     ]
 
+    function popToFirst(page) {
+        const screen = page ? page.item : null
+        if (screen && screen.stack && screen.stack.depth > 1)
+            screen.stack.pop(null)
+    }
+
     Item {
         id: tabView
         objectName: "tabView"
@@ -98,6 +104,7 @@ Item {
                     model: root.tabs
                     TabBarButton {
                         required property var modelData
+                        required property int index
                         objectName: "tab_" + modelData.name
                         // An equal share of the bar. Qt 6.4's qmllint cannot mark a delegate as
                         // bound to its document.
@@ -106,7 +113,13 @@ Item {
                         label: modelData.label
                         symbol: modelData.symbol
                         selected: Router.tab === modelData.tab
-                        onClicked: Router.tab = modelData.tab
+                        onClicked: {
+                            // The selected tab, tapped again, goes back to its first screen.
+                            if (Router.tab === modelData.tab)
+                                root.popToFirst(pages.children[index])
+                            else
+                                Router.tab = modelData.tab
+                        }
                     }
                 }
             }

@@ -82,31 +82,6 @@ InAppBrowserModifier {
 
             CardSection {
                 width: parent.width
-                title: qsTr("Your pictures")
-                CardRow {
-                    objectName: "interestsRow"
-                    title: qsTr("Interests")
-                    icon: "sparkles"
-                    action: function() { interestsEditor.present() }
-                    Chevron {}
-                }
-                CardRow {
-                    objectName: "includePromptRow"
-                    title: qsTr("Include the prompt in saved pictures")
-                    icon: "text.bubble"
-                    isLast: true
-                    ToggleSwitch {
-                        id: includePrompt
-                        objectName: "includePromptSwitch"
-                        title: qsTr("Include the prompt in saved pictures")
-                        checked: includePromptPreference.value
-                        onToggled: on => includePromptPreference.value = on
-                    }
-                }
-            }
-
-            CardSection {
-                width: parent.width
                 title: qsTr("Legal")
                 CardRow {
                     objectName: "termsRow"
@@ -157,6 +132,31 @@ InAppBrowserModifier {
                         text: settings.version
                         color: Qt.rgba(1, 1, 1, 0.6)
                         wrapMode: Text.NoWrap
+                    }
+                }
+            }
+
+            CardSection {
+                width: parent.width
+                title: qsTr("Your pictures")
+                CardRow {
+                    objectName: "interestsRow"
+                    title: qsTr("Interests")
+                    icon: "sparkles"
+                    action: function() { interestsEditor.present() }
+                    Chevron {}
+                }
+                CardRow {
+                    objectName: "includePromptRow"
+                    title: qsTr("Include the prompt in saved pictures")
+                    icon: "text.bubble"
+                    isLast: true
+                    ToggleSwitch {
+                        id: includePrompt
+                        objectName: "includePromptSwitch"
+                        title: qsTr("Include the prompt in saved pictures")
+                        checked: includePromptPreference.value
+                        onToggled: on => includePromptPreference.value = on
                     }
                 }
             }

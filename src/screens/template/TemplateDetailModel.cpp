@@ -306,7 +306,10 @@ void TemplateDetailModel::tryAgain()
         return;
     m_generator->start(
         *m_lastRequest, this, [this](const Creation &creation) { setResult(creation); },
-        [this](const QString &message) { setErrorMessage(message); });
+        [this](const QString &message, bool retryable) {
+            m_canTryAgain = retryable;
+            setErrorMessage(message);
+        });
 }
 
 void TemplateDetailModel::logOpen()

@@ -53,6 +53,8 @@ class TemplateDetailModel : public QObject {
     Q_PROPERTY(QVariant result READ resultForQml NOTIFY resultChanged)
     // The description of the last failure, or null.
     Q_PROPERTY(QVariant errorMessage READ errorMessageForQml NOTIFY errorMessageChanged)
+    // Whether the failure shown can be got past by running the same request again.
+    Q_PROPERTY(bool canTryAgain READ canTryAgain NOTIFY errorMessageChanged)
 
 public:
     explicit TemplateDetailModel(QObject *parent = nullptr);
@@ -115,6 +117,7 @@ public:
     std::optional<Creation> result() const { return m_result; }
     QVariant resultForQml() const;
     std::optional<QString> errorMessage() const { return m_errorMessage; }
+    bool canTryAgain() const { return m_errorMessage && m_canTryAgain; }
     QVariant errorMessageForQml() const;
 
     // Starts a run with the current inputs (only while canCreate).
@@ -158,4 +161,5 @@ private:
     QString m_text;
     std::optional<Creation> m_result;
     std::optional<QString> m_errorMessage;
+    bool m_canTryAgain = false;
 };

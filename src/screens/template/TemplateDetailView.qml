@@ -9,6 +9,15 @@ Item {
     id: page
     property var initial
     readonly property alias model: detail
+    // The first slot still without a photo, or -1.
+    readonly property int emptySlot: {
+        const photos = detail.photos
+        for (let i = 0; i < detail.slotCount; ++i) {
+            if (photos[i] === null || photos[i] === undefined)
+                return i
+        }
+        return -1
+    }
 
     TemplateDetailModel {
         id: detail
@@ -47,23 +56,13 @@ Item {
             color: Theme.background
         }
 
-        ScreenBar {
-            id: bar
-            objectName: "templateBar"
-            anchors.left: parent.left
-            anchors.right: parent.right
-            anchors.top: parent.top
-            title: ""
-            showsBack: page.StackView.view !== null && page.StackView.index > 0
-            onBack: page.StackView.view.pop()
-        }
-
         Flickable {
             id: scroller
             objectName: "templateScroll"
             anchors.left: parent.left
             anchors.right: parent.right
-            anchors.top: bar.bottom
+            anchors.top: parent.top
+            anchors.topMargin: bar.height
             anchors.bottom: parent.bottom
             contentWidth: width
             contentHeight: content.implicitHeight + 32
@@ -118,6 +117,7 @@ Item {
                     rowSpacing: 12
 
                     Repeater {
+                        id: photoSlots
                         model: detail.slotCount
                         PhotoSlot {
                             required property int index
@@ -174,14 +174,21 @@ Item {
                     }
                 }
 
+                // "Add a photo" does what it says: it opens the first empty slot's source dialog.
                 PrimaryButton {
                     objectName: "createButton"
+                    readonly property bool addsPhoto: !detail.canCreate && page.emptySlot >= 0
                     width: parent.width
-                    symbol: "sparkles"
+                    symbol: addsPhoto ? "photo.badge.plus" : "sparkles"
                     text: detail.buttonTitle
-                    isEnabled: detail.canCreate
-                    enabled: detail.canCreate
-                    onClicked: detail.create()
+                    isEnabled: detail.canCreate || addsPhoto
+                    enabled: isEnabled
+                    onClicked: {
+                        if (addsPhoto)
+                            photoSlots.itemAt(page.emptySlot).showSourceDialog = true
+                        else
+                            detail.create()
+                    }
                 }
             }
         }
@@ -193,8 +200,22 @@ Item {
         visible: Generator.isRunning
         stage: Generator.stage
         progress: Generator.progress
+        readsPhoto: Generator.readsPhoto
         cancellable: true
         onCancelRequested: Generator.cancel()
+    }
+
+    // Over the overlay, which lies behind the bars: Back stays usable during a run, and the run
+    // goes on (and is filed) when the user leaves.
+    ScreenBar {
+        id: bar
+        objectName: "templateBar"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        title: ""
+        showsBack: page.StackView.view !== null && page.StackView.index > 0
+        onBack: page.StackView.view.pop()
     }
 
     AppDialog {
@@ -204,7 +225,8 @@ Item {
         icon: "exclamationmark.triangle.fill"
         isPresented: Presence.isPresent(detail.errorMessage)
         onDismissRequested: detail.clearErrorMessage()
-        actions: [tryAgainAction, okAction]
+        // Try Again only where it can help: not for a template gone, a daily limit or maintenance.
+        actions: detail.canTryAgain ? [tryAgainAction, okAction] : [okAction]
     }
     DialogAction {
         id: tryAgainAction

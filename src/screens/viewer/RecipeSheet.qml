@@ -17,7 +17,7 @@ Cover {
         const add = (key, value) => { if (value !== undefined && value !== null && String(value).trim() !== "") list.push({ key: key, value: String(value) }) }
         add(QT_TR_NOOP("Title"), r.title)
         add(QT_TR_NOOP("Made with"), sheet.modeTitle(r.mode))
-        add(QT_TR_NOOP("Template"), r.templateId)
+        add(QT_TR_NOOP("Template"), sheet.templateTitle(r))
         add(QT_TR_NOOP("Option"), r.option)
         add(QT_TR_NOOP("Text"), r.text)
         add(QT_TR_NOOP("Prompt"), r.prompt)
@@ -31,6 +31,16 @@ Cover {
         return list
     }
 
+    // The template as the user knows it: its title from the catalog, else the one the creation was
+    // filed under; the id only when neither is known.
+    function templateTitle(r) {
+        if (!r.templateId)
+            return undefined
+        const t = CatalogStore.findTemplate(r.templateId)
+        if (t !== undefined && t !== null && t.localizedTitle)
+            return t.localizedTitle
+        return r.mode === "template" && r.title ? r.title : r.templateId
+    }
     function modeTitle(mode) {
         switch (mode) {
         case "template": return qsTr("Template")

@@ -85,12 +85,34 @@ Cover {
     closePolicy: T.Popup.CloseOnEscape
     onClosed: { slide = 0; drop = 0; comparing = false }
 
+    // The creation shown was deleted (here, on a result screen or in the gallery of any tab): the
+    // viewer closes rather than page through a list that still names it.
+    Connections {
+        target: GalleryStore
+        enabled: viewer.opened
+        function onCreationsChanged() {
+            if (viewer.shownId === "")
+                return
+            const all = GalleryStore.creations
+            for (let i = 0; i < all.length; ++i) {
+                if (String(all[i].id) === viewer.shownId)
+                    return
+            }
+            viewer.close()
+        }
+    }
+
     FrameWait {
         id: firstFrame
         window: viewer.parent ? viewer.parent.Window.window : null
         onShown: viewer.neighboursAllowed = true
     }
     onIndexChanged: comparing = false
+    // The creation the user is looking at, kept by id: a list that follows the gallery moves its
+    // positions when something is deleted.
+    property string shownId: ""
+    onCurrentChanged: if (current !== null) shownId = String(current.id)
+    onOpened: shownId = current !== null ? String(current.id) : ""
 
     background: Rectangle {
         color: "black"

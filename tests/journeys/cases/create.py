@@ -80,6 +80,8 @@ def server_lost_and_back(j):
     wait_for_home(j)
     dialog = create_while_server_is_down(j, "a lighthouse on a cliff at dusk")
     j.shot("failure-dialog")
+    # No connection is a failure a retry can get past.
+    j.find(BUTTON, "Try Again", root=dialog)
     j.expect_gallery(count=0)
     j.press(BUTTON, "OK", root=dialog)
     j.wait_gone(DIALOG, "Couldn't create image")

@@ -1,4 +1,6 @@
 """Steering a run: Cancel while it waits, Try Again after a failure, Again for another variation."""
+import json
+import os
 import re
 
 from lumora_journey import JourneyError, journey, wait_for
@@ -51,6 +53,16 @@ def try_again_and_again(j):
     wait_for_result(j)
     j.shot("result")
     first = j.expect_gallery(count=1)[0]
+    # The attempt that never got an answer leaves the run journal once its retry succeeded.
+    journal = os.path.join(j.paths.data, "Lumora", "Lumora", "generation-journal.json")
+
+    def journal_entries():
+        if not os.path.exists(journal):
+            return []
+        with open(journal, "rb") as f:
+            data = json.loads(f.read() or b"[]")
+        return data.get("entries", data) if isinstance(data, dict) else data
+    wait_for(lambda: not journal_entries(), 10, "the run journal to be empty after the retry")
     j.press(BUTTON, "Again")
     entries = j.expect_gallery(count=2, timeout=60)
     wait_for_result(j)

@@ -70,7 +70,10 @@ def viewer_and_compare(j):
 
     open_tab(j, "My Art")
     cells = wait_for(lambda: len(gallery_cells(j)) == 2 and gallery_cells(j), 10, "two cells in the gallery")
+    # A cell pushes its result screen; the picture there opens full screen.
     cells[0].press()
+    wait_for_result(j)
+    j.press(BUTTON, "Open full screen")
     wait_for(lambda: _viewer_title(j) == cells[0].name, 10, f"the viewer to open on {cells[0].name}")
     j.shot("viewer-from-gallery")
     j.press(BUTTON, "Close", root=j.find("panel", "Viewer"))

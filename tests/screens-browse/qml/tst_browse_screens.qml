@@ -20,6 +20,10 @@ TestCase {
             height: testCase.height
         }
     }
+    Component {
+        id: resultScreen
+        ResultView {}
+    }
     SignalSpy {
         id: refreshed
         target: CatalogStore
@@ -322,6 +326,10 @@ TestCase {
         const stack = child(tools, "toolsStack")
         tryCompare(stack, "depth", 2)
         compare(stack.currentItem.initial.id, "colorize")
+        // The selected tab, tapped again, returns to its first screen; another tab keeps its own.
+        tapNamed(root, "tab_tools")
+        tryCompare(stack, "depth", 1)
+        compare(Router.tab, Router.Tools)
     }
 
     // ---- gallery
@@ -387,7 +395,10 @@ TestCase {
         verify(model.isSelecting)
         const deleteButton = child(gallery, "deleteButton")
         verify(!deleteButton.isEnabled)
-        for (const row of [0, 2, 4])
+        // Counted texts take the plural form the number asks for.
+        tapNamed(gallery, "cell_0")
+        compare(child(gallery, "deleteDialog").title, "Delete 1 image?")
+        for (const row of [2, 4])
             tapNamed(gallery, "cell_" + row)
         compare(model.selectedCount, 3)
         compare(deleteButton.text, "Delete (3)")
@@ -397,7 +408,7 @@ TestCase {
         tapItem(deleteButton)
         const dialog = child(gallery, "deleteDialog")
         tryVerify(() => dialog.isPresented)
-        compare(dialog.title, "Delete 3 image(s)?")
+        compare(dialog.title, "Delete 3 images?")
         tapItem(dialogButton(dialog, "Delete"))
         tryCompare(model, "count", 2, 3000)
         const kept = [ids[1], ids[3]]
@@ -513,27 +524,74 @@ TestCase {
         verify(CatalogStore.findTemplate(id) !== undefined)
     }
 
-    // A cell opens its creation full screen, in the grid's order; "More" there leads to its
-    // result screen.
-    function test_cellOpensTheViewerThenItsResult() {
+    // A cell pushes its creation's result screen; the picture there opens full screen, paging
+    // through the grid's order; "More" on another creation pushes that one's result screen.
+    function test_cellPushesItsResultThenTheViewer() {
         const ids = Rig.addCreations(2)
         const root = makeRoot(true)
         Router.tab = Router.Gallery
         const gallery = page(root, "galleryPage")
         tapNamed(gallery, "cell_1")
-        const viewer = gallery.viewer
+        const stack = child(gallery, "galleryStack")
+        tryCompare(stack, "depth", 2)
+        tryCompare(stack, "busy", false)
+        const result = stack.currentItem
+        compare(result.creation.id, ids[1])
+        compare(gallery.viewer.opened, false)
+        const picture = child(result, "resultPicture")
+        tryVerify(() => picture.hasImage, 5000)
+        picture.Accessible.pressAction()
+        const viewer = result.viewer
         tryCompare(viewer, "opened", true)
         compare(viewer.index, 1)
-        compare(viewer.current.id, ids[1])
         compare(viewer.count, gallery.model.count)
+        keyClick(Qt.Key_Left)
+        tryCompare(viewer, "index", 0)
         const more = findChild(viewer.contentItem, "viewerDetails")
-        verify(more)
         compare(more.Accessible.name, "More")
         more.Accessible.pressAction()
         tryCompare(viewer, "visible", false)
+        tryCompare(stack, "depth", 3)
+        compare(stack.currentItem.creation.id, ids[0])
+    }
+
+    // A creation deleted anywhere closes wherever it is shown: its result screens in every tab
+    // and the viewer; the others stay.
+    function test_deletedCreationClosesEverywhere() {
+        const ids = Rig.addCreations(2)
+        const root = makeRoot(true)
+        Router.tab = Router.Gallery
+        const gallery = page(root, "galleryPage")
+        tapNamed(gallery, "cell_0")
         const stack = child(gallery, "galleryStack")
         tryCompare(stack, "depth", 2)
-        compare(stack.currentItem.creation.id, ids[1])
+        tryCompare(stack, "busy", false)
+        const doomed = stack.currentItem
+        // The same creation open in another tab, and another one in a third, whose viewer pages
+        // to the doomed one.
+        Router.tab = Router.Create
+        const create = page(root, "createPage")
+        create.stack.push(resultScreen, { creation: gallery.model.creationAt(0) })
+        tryCompare(create.stack, "depth", 2)
+        Router.tab = Router.Tools
+        const tools = page(root, "toolsPage")
+        tools.stack.push(resultScreen, { creation: gallery.model.creationAt(1) })
+        tryCompare(tools.stack, "depth", 2)
+        tryCompare(tools.stack, "busy", false)
+        const other = tools.stack.currentItem
+        tryVerify(() => child(other, "resultPicture").hasImage, 5000)
+        child(other, "resultPicture").Accessible.pressAction()
+        tryCompare(other.viewer, "opened", true)
+        compare(other.viewer.index, 1)
+        keyClick(Qt.Key_Left)
+        tryCompare(other.viewer, "index", 0)
+
+        create.stack.currentItem.model.deleteCurrent()
+        tryCompare(create.stack, "depth", 1)
+        tryCompare(stack, "depth", 1)
+        tryCompare(other.viewer, "opened", false)
+        compare(tools.stack.depth, 2)
+        compare(gallery.model.count, 1)
     }
 
     // The interests row opens the onboarding's page with the stored choice; saving re-orders the
@@ -558,6 +616,13 @@ TestCase {
         const editor = settings.interestsEditor
         tryCompare(editor, "opened", true)
         const model = findChild(editor.contentItem, "interestsPage").model
+        // The two tiles of a row are equally tall, whatever their titles' lengths.
+        const options0 = model.interestOptions
+        for (let i = 0; i + 1 < options0.length; i += 2) {
+            const a = child(editor.contentItem, "interest_" + options0[i].category)
+            const b = child(editor.contentItem, "interest_" + options0[i + 1].category)
+            compare(a.height, b.height, options0[i].title + " / " + options0[i + 1].title)
+        }
         // Only the interest now listed last: after saving it comes first on the home screen.
         const options = model.interestOptions.map(o => o.category)
         let last = ""

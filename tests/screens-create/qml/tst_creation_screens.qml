@@ -98,7 +98,13 @@ TestCase {
         const detail = view.model
         const button = child(view, "createButton")
         compare(button.text, "Add a photo")
-        verify(!button.enabled)
+        // It says what it does, and does it: the slot's source dialog opens.
+        verify(button.enabled)
+        tap(button)
+        const slot = child(view, "photoSlot0")
+        tryCompare(slot, "showSourceDialog", true)
+        slot.showSourceDialog = false
+        compare(Generator.isRunning, false)
         const opens = Rig.templateOpens("neon-night")
         compare(opens, opensBefore + 1)
 
@@ -140,15 +146,9 @@ TestCase {
         compare(dialog.title, "Couldn't create image")
         compare(dialog.message, "This template is no longer available.")
         compare(dialog.icon, "exclamationmark.triangle.fill")
-        compare(titles(dialog), ["Try Again", "OK"])
+        // The same request again cannot bring the template back: no Try Again.
+        compare(titles(dialog), ["OK"])
         compare(stack.depth, 2)
-        verify(isSet(detail.photos[0]))
-        // Try Again sends the same request with the same photo, and fails the same way.
-        choose(dialog, "Try Again")
-        tryVerify(() => !dialog.presented)
-        tryVerify(() => Generator.isRunning || dialog.presented, 5000)
-        tryCompare(dialog, "presented", true, 30000)
-        compare(dialog.message, "This template is no longer available.")
         verify(isSet(detail.photos[0]))
         choose(dialog, "OK")
         compare(detail.errorMessage, null)
@@ -224,6 +224,14 @@ TestCase {
             compare(slots[2].x, slots[0].x)
         }
         compare(child(view, "createButton").text, data.labels.length > 1 ? "Add photos" : "Add a photo")
+        // With the first photo chosen, the button asks for the next one.
+        if (data.labels.length > 1) {
+            view.model.setPhoto(0, Rig.photo("chelsea.png"))
+            child(view, "createButton").clicked()
+            tryCompare(slots[1], "showSourceDialog", true)
+            verify(!slots[0].showSourceDialog)
+            slots[1].showSourceDialog = false
+        }
     }
 
     function test_optionsAndTextField_data() {
@@ -465,7 +473,7 @@ TestCase {
         for (let i = 0; i < info.rows.length; ++i)
             values[info.rows[i].key] = info.rows[i].value
         compare(values["Made with"], "Template")
-        compare(values["Template"], "neon-night")
+        compare(values["Template"], "Neon Night") // its title, not its id
         compare(values["Title"], "Neon Night")
         verify(/^\d+ × \d+$/.test(values["Size"]))
         info.close()
@@ -492,6 +500,37 @@ TestCase {
         }
         keyClick(Qt.Key_Escape)
         tryCompare(viewer, "visible", false)
+    }
+
+    // A landscape photo made into a 3:4 result: "before" is framed as the result (the service crops
+    // the photo to that shape), so what shows of it is the very rectangle the result takes, with no
+    // bars, and the two meet under the divider.
+    function test_beforeIsFramedAsTheResult() {
+        const stack = openTemplate("action-figure")
+        const detail = stack.currentItem
+        child(detail, "photoSlot0").libraryPicked(Rig.fixture("chelsea.png"))
+        tryVerify(() => detail.model.canCreate)
+        child(detail, "createButton").clicked() // below the options and the text field
+        tryCompare(stack, "depth", 3, 30000)
+        tryCompare(stack, "busy", false)
+        const view = stack.currentItem
+        tryVerify(() => child(view, "resultPicture").hasImage, 5000)
+        child(view, "compareButton").Accessible.pressAction()
+        const comparison = child(view, "resultComparison")
+        tryVerify(() => comparison.visible && comparison.ready, 5000)
+        const shown = function(image) {
+            const painted = image.mapToItem(comparison, (image.width - image.paintedWidth) / 2,
+                                            (image.height - image.paintedHeight) / 2)
+            const box = image.mapToItem(comparison, 0, 0)
+            const left = Math.max(painted.x, box.x), top = Math.max(painted.y, box.y)
+            return Qt.rect(left, top, Math.min(painted.x + image.paintedWidth, box.x + image.width) - left,
+                           Math.min(painted.y + image.paintedHeight, box.y + image.height) - top)
+        }
+        const after = shown(child(comparison, "afterPicture"))
+        const before = shown(child(comparison, "beforePicture"))
+        verify(after.width > 0 && after.height > after.width, "the result is portrait")
+        for (const key of ["x", "y", "width", "height"])
+            fuzzyCompare(before[key], after[key], 1.5)
     }
 
     // A creation without a source photo or recipe: no comparison, an info sheet that says so.
@@ -566,10 +605,11 @@ TestCase {
 
     function test_saveNotice_data() {
         return [
-            { tag: "authorised", access: "authorized", failing: false, notice: "Saved to Photos ✓", added: 1 },
-            { tag: "limited", access: "limited", failing: false, notice: "Saved to Photos ✓", added: 1 },
-            { tag: "denied", access: "denied", failing: false, notice: "Allow photo access in Settings to save images.", added: 0 },
-            { tag: "write failed", access: "authorized", failing: true, notice: "Couldn't save the image.", added: 0 },
+            // A saved picture's notice says where it went.
+            { tag: "authorised", access: "authorized", failing: false, notice: "Saved to Photos ✓", where: "In ~/Pictures/Lumora", added: 1 },
+            { tag: "limited", access: "limited", failing: false, notice: "Saved to Photos ✓", where: "In ~/Pictures/Lumora", added: 1 },
+            { tag: "denied", access: "denied", failing: false, notice: "Allow photo access in Settings to save images.", where: "", added: 0 },
+            { tag: "write failed", access: "authorized", failing: true, notice: "Couldn't save the image.", where: "", added: 0 },
         ]
     }
     function test_saveNotice(data) {
@@ -580,7 +620,7 @@ TestCase {
         const notice = child(view, "noticeDialog")
         tryCompare(notice, "presented", true)
         compare(notice.title, data.notice)
-        compare(notice.message, "")
+        compare(notice.message, data.where)
         compare(notice.icon, "")
         compare(titles(notice), ["OK"])
         compare(Rig.libraryAdds() - adds, data.added)
@@ -598,5 +638,21 @@ TestCase {
         verify(sheet.hasPicture)
         sheet.close()
         tryCompare(view, "showShare", false)
+        compare(view.model.saveMessage, null)
+    }
+
+    // Copy Image confirms, once the sheet has gone, in the screen's notice.
+    function test_copyImageConfirms() {
+        const view = openResult(Rig.addToGallery("chelsea.png", "Copy")).currentItem
+        tap(child(view, "shareTile"))
+        const sheet = child(view, "shareSheet")
+        tryCompare(sheet, "opened", true)
+        sheet.finish("copied")
+        tryCompare(view, "showShare", false)
+        const notice = child(view, "noticeDialog")
+        tryCompare(notice, "presented", true)
+        compare(notice.title, "Image copied.")
+        choose(notice, "OK")
+        compare(view.model.saveMessage, null)
     }
 }
