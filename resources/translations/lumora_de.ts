@@ -161,10 +161,6 @@
 <context>
     <name>GalleryView</name>
     <message>
-        <source>Delete %1 image(s)?</source>
-        <translation>%1 Bild(er) löschen?</translation>
-    </message>
-    <message>
         <source>They will be removed from your gallery. Copies saved to Photos stay.</source>
         <translation>Sie werden aus deiner Galerie entfernt. In Fotos gesicherte Kopien bleiben erhalten.</translation>
     </message>
@@ -215,6 +211,13 @@
     <message>
         <source>Your creations are saved here on your device.</source>
         <translation>Deine Kreationen werden hier auf deinem Gerät gespeichert.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Delete %n image(s)?</source>
+        <translation>
+            <numerusform>%n Bild löschen?</numerusform>
+            <numerusform>%n Bilder löschen?</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -859,9 +862,12 @@
         <source>🔥 Hot</source>
         <translation>🔥 Heiß</translation>
     </message>
-    <message>
-        <source>%1 photos</source>
-        <translation>%1 Fotos</translation>
+    <message numerus="yes">
+        <source>%n photos</source>
+        <translation>
+            <numerusform>%n Foto</numerusform>
+            <numerusform>%n Fotos</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -43,7 +43,7 @@ Item {
 
     AppDialog {
         objectName: "deleteDialog"
-        title: qsTr("Delete %1 image(s)?").arg(gallery.selectedCount)
+        title: qsTr("Delete %n image(s)?", "", gallery.selectedCount)
         message: qsTr("They will be removed from your gallery. Copies saved to Photos stay.")
         icon: "trash.fill"
         isPresented: view.confirmDelete
