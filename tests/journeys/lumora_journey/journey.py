@@ -25,18 +25,20 @@ from .session import (AccessibilityBus, App, Display, Paths, Server, child_envir
 JOURNEYS = {}
 
 
-def journey(name, pictures=(), onboarded=True, expected_failure=None, server_args=()):
+def journey(name, pictures=(), onboarded=True, expected_failure=None, server_args=(), language="en"):
     """Registers a journey. pictures: files of tests/fixtures placed in the fresh ~/Pictures first.
     onboarded: the fresh home's preferences say the onboarding is done, so the app opens on its home
     screen (the onboarding journeys pass False and go through it).
     expected_failure: why the app cannot do this yet; the journey still runs, and its failure is
     reported as a skip with that reason (a pass says the mark can go).
-    server_args: extra options of `lumora-server serve` (for example a single generation worker)."""
+    server_args: extra options of `lumora-server serve` (for example a single generation worker).
+    language: the desktop's preferred language (LANGUAGE), e.g. "ar" or "ja"."""
     def register(fn):
         if name in JOURNEYS:
             raise ValueError(f"two journeys named {name}")
         JOURNEYS[name] = {"fn": fn, "pictures": tuple(pictures), "onboarded": onboarded,
                           "expected_failure": expected_failure, "server_args": tuple(server_args),
+                          "language": language,
                           "doc": (fn.__doc__ or "").strip().splitlines()[0] if fn.__doc__ else ""}
         return fn
     return register
@@ -46,7 +48,7 @@ class Journey:
     """One journey's session; use as a context manager. Steps are numbered in the order they are shot."""
 
     def __init__(self, name, source_dir, build_dir, out_root, pictures=(), onboarded=False, keep=False,
-                 server_args=()):
+                 server_args=(), language="en"):
         self.name = name
         self.out = os.path.join(out_root, name)
         shutil.rmtree(self.out, ignore_errors=True)
@@ -59,6 +61,7 @@ class Journey:
         self._pictures = pictures
         self._onboarded = onboarded
         self._server_args = tuple(server_args)
+        self._language = language
 
     # -- setting up and tearing down ---------------------------------------------------------
     def __enter__(self):
@@ -90,7 +93,7 @@ class Journey:
         self.server = Server(self.paths, base_env, self._server_args)
         self._mark("server")
         config = self.server.write_backend_config(os.path.join(self.paths.root, "backend.json"))
-        self.env = child_environment(self.paths, self.display.name, config)
+        self.env = child_environment(self.paths, self.display.name, config, self._language)
         try:
             from . import tree  # connects to the accessibility bus: only now that it runs
         except ImportError as error:
@@ -190,6 +193,15 @@ class Journey:
             self.key("BackSpace")
         self.type_text(text)
         return field
+
+    def click(self, role, name, timeout=10.0, **kw):
+        """Finds a showing item, then taps the middle of it with the pointer, as a sighted user does."""
+        node = self.find(role, name, timeout, **kw)
+        x, y, w, h = node.extents()
+        self._xdotool("mousemove", str(x + w // 2), str(y + h // 2))
+        self._xdotool("click", "1")
+        self.rest_pointer()
+        return node
 
     def rest_pointer(self):
         """Without a window manager, keys go to the window under the pointer."""
