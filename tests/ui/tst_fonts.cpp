@@ -36,7 +36,8 @@ private slots:
     }
 
     // Arabic and Japanese runs of a text set in the text family are drawn with the script's own
-    // family, Latin runs of the same line stay in the text family.
+    // family (not whatever the system offers first), Latin runs of the same line stay in the text
+    // family.
     void scriptsDrawWithTheirFamily_data()
     {
         QTest::addColumn<QString>("text");
@@ -66,9 +67,12 @@ private slots:
             if (!used.contains(family))
                 used.append(family);
         }
-        used.sort();
-        families.sort();
-        QCOMPARE(used, families);
+        // Spaces between words may come from the text family.
+        for (const QString &family : std::as_const(families))
+            QVERIFY2(used.contains(family), qPrintable(used.join(QStringLiteral(", "))));
+        for (const QString &family : std::as_const(used))
+            QVERIFY2(families.contains(family) || family == QLatin1String(ui::textFamily),
+                     qPrintable(used.join(QStringLiteral(", "))));
     }
 
     // Japanese has no spaces: a sentence still wraps to the width, between characters.
