@@ -37,7 +37,7 @@ bool g_checkText = false;
 
 // Texts of the shown page that are cut: elided or stopped at their line limit, or running past
 // the window's edge or out of an ancestor that clips them.
-QStringList cutTexts(QQuickItem *item, QQuickItem *clipper)
+QStringList cutTexts(QQuickItem *item, QQuickItem *clipper, bool scrolled = false)
 {
     QStringList out;
     if (!item || !item->isVisible() || item->opacity() <= 0)
@@ -52,16 +52,17 @@ QStringList cutTexts(QQuickItem *item, QQuickItem *clipper)
             const QRectF painted = item->mapRectToItem(clipper, QRectF(offset, 0, contentWidth, item->height()));
             if (item->property("truncated").toBool())
                 out << QStringLiteral("\"%1\" is elided").arg(text);
-            else if (painted.left() < -1 || painted.right() > clipper->width() + 1)
+            else if (!scrolled && (painted.left() < -1 || painted.right() > clipper->width() + 1))
                 out << QStringLiteral("\"%1\" runs out of its %2 (%3 to %4 of %5)")
                            .arg(text, clipper->parentItem() ? QStringLiteral("clipping item") : QStringLiteral("window"))
                            .arg(painted.left()).arg(painted.right()).arg(clipper->width());
         }
     }
-    // Horizontal lists scroll their content out of view on purpose; their own extent clips.
+    // What a list or other flickable scrolls out of view is not cut; only elision counts there.
     QQuickItem *childClipper = item->clip() ? item : clipper;
+    const bool childScrolled = scrolled || item->inherits("QQuickFlickable");
     for (QQuickItem *child : item->childItems())
-        out += cutTexts(child, childClipper);
+        out += cutTexts(child, childClipper, childScrolled);
     return out;
 }
 
