@@ -38,6 +38,26 @@ QStringList idsOf(const QJsonArray &results)
 
 } // namespace
 
+namespace {
+// Every language the app ships gives every catalog record its own title and subtitle, and
+// localised photo labels only as many as the record asks for (others are ignored).
+const QStringList kCatalogLanguages{"de", "fr", "es", "pt", "ja", "ar"};
+void verifyLocalized(const QString &name, const QJsonObject &fields, int inputs)
+{
+    const QJsonObject i18n = fields.value("i18n").toObject().value("mapValue").toObject().value("fields").toObject();
+    for (const QString &language : kCatalogLanguages) {
+        const QJsonObject record = i18n.value(language).toObject().value("mapValue").toObject().value("fields").toObject();
+        const QString where = name + ": " + language;
+        QVERIFY2(!record.value("title").toObject().value("stringValue").toString().isEmpty(), qPrintable(where));
+        QVERIFY2(!record.value("subtitle").toObject().value("stringValue").toString().isEmpty(), qPrintable(where));
+        if (record.contains("inputs"))
+            QCOMPARE(record.value("inputs").toObject().value("arrayValue").toObject().value("values").toArray().size(),
+                     inputs);
+    }
+}
+
+}
+
 class ServerDocumentsTest : public QObject {
     Q_OBJECT
 
@@ -433,23 +453,6 @@ private slots:
         QString exported;
         QCOMPARE(m_server.runCommand("export", {}, &exported), 0);
         QVERIFY(exported.contains("{media}/cover.jpg"));
-    }
-
-    // Every language the app ships gives every catalog record its own title and subtitle, and
-    // localised photo labels only as many as the record asks for (others are ignored).
-    static inline const QStringList kCatalogLanguages{"de", "fr", "es", "pt", "ja", "ar"};
-    static void verifyLocalized(const QString &name, const QJsonObject &fields, int inputs)
-    {
-        const QJsonObject i18n = fields.value("i18n").toObject().value("mapValue").toObject().value("fields").toObject();
-        for (const QString &language : kCatalogLanguages) {
-            const QJsonObject record = i18n.value(language).toObject().value("mapValue").toObject().value("fields").toObject();
-            const QString where = name + ": " + language;
-            QVERIFY2(!record.value("title").toObject().value("stringValue").toString().isEmpty(), qPrintable(where));
-            QVERIFY2(!record.value("subtitle").toObject().value("stringValue").toString().isEmpty(), qPrintable(where));
-            if (record.contains("inputs"))
-                QCOMPARE(record.value("inputs").toObject().value("arrayValue").toObject().value("values").toArray().size(),
-                         inputs);
-        }
     }
 
     void demoBundle()
