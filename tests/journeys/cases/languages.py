@@ -11,7 +11,7 @@ TEXTS = {
         "lets_go": "لنبدأ", "continue": "متابعة", "skip": "تخطي", "notifications": "تفعيل الإشعارات",
         "interest": "أنماط فنية", "interest_pref": "Art Styles",
         "tabs": ("الصيحات", "أدوات الذكاء الاصطناعي", "إنشاء", "أعمالي"),
-        "prompt_field": re.compile(r"^صِف ما تريد"), "style": "ألوان مائية", "create": "إنشاء",
+        "prompt_field": re.compile(r"^صِف ما تريد"), "style": "أنمي", "create": "إنشاء",
         "favorite": re.compile(r"^(مفضلة|تم الحفظ)$"), "back": "رجوع",
         # A card of the demo catalog, titled by its Arabic localisation.
         "card": "لحظة بولارويد",
@@ -20,7 +20,7 @@ TEXTS = {
         "lets_go": "はじめる", "continue": "続ける", "skip": "スキップ", "notifications": "通知をオンにする",
         "interest": "アートスタイル", "interest_pref": "Art Styles",
         "tabs": ("トレンド", "AI ツール", "作成", "マイアート"),
-        "prompt_field": re.compile(r"^見たいもの"), "style": "水彩", "create": "作成",
+        "prompt_field": re.compile(r"^見たいもの"), "style": "アニメ", "create": "作成",
         "favorite": re.compile(r"^(お気に入り|保存済み)$"), "back": "戻る",
         "card": "ポラロイドの思い出",
     },
