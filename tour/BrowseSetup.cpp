@@ -1,8 +1,8 @@
 // Set-up for the browsing screens' states (onboarding-, home-, tools-, gallery-, settings-,
 // notice-): the app's real object graph (made once, like the app does), the catalog refreshed
 // from the tour's lumora-server, a gallery filled with the demo pictures, the switches and
-// preferences each state needs, and the language: a state whose name ends in "-de" is shot in
-// German, catalog texts included. State pages reach a little helper as `BrowseTour`.
+// preferences each state needs, and the language: a state whose name ends in "-de", "-fr", "-es",
+// "-pt", "-ja" or "-ar" is shot in that language, catalog texts included, Arabic mirrored. State pages reach a little helper as `BrowseTour`.
 #include "TourSetup.h"
 
 #include "CatalogStore.h"
@@ -16,6 +16,8 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLocale>
 #include <QCoroTask>
 #include <QDir>
 #include <QFile>
@@ -71,26 +73,39 @@ LumoraApp &app()
     return *LumoraApp::instance();
 }
 
-QTranslator *&installedGerman()
+QTranslator *&installedTranslator()
 {
-    static QTranslator *german = nullptr;
-    return german;
+    static QTranslator *translator = nullptr;
+    return translator;
+}
+
+// "-de", "-fr", "-es", "-pt", "-ja" or "-ar" at the end of a state's name; empty for English.
+QString stateLanguage(const QString &state)
+{
+    const QString suffix = state.section(QLatin1Char('-'), -1);
+    if (suffix == state || suffix.size() != 2 || suffix == QLatin1String("en"))
+        return {};
+    return catalog::shippedLanguages().contains(suffix) ? suffix : QString();
 }
 
 void setLanguage(const QString &state)
 {
-    QTranslator *&german = installedGerman();
-    if (german) {
-        QCoreApplication::removeTranslator(german);
-        delete german;
-        german = nullptr;
+    QTranslator *&translator = installedTranslator();
+    if (translator) {
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+        translator = nullptr;
     }
-    const bool wantGerman = state.endsWith(QLatin1String("-de"));
-    catalog::setLanguageCodeOverride(wantGerman ? std::optional<QString>(QStringLiteral("de")) : std::nullopt);
-    if (wantGerman) {
-        german = new QTranslator(qApp);
-        if (german->load(QStringLiteral("lumora_de"), QStringLiteral(":/i18n")))
-            QCoreApplication::installTranslator(german);
+    const QString language = stateLanguage(state);
+    catalog::setLanguageCodeOverride(language.isEmpty() ? std::nullopt : std::optional<QString>(language));
+    // The tour's window mirrors its content by this, as the app's does.
+    QGuiApplication::setLayoutDirection(QLocale(language.isEmpty() ? QStringLiteral("en") : language).textDirection());
+    static const QLocale systemLocale;
+    QLocale::setDefault(language.isEmpty() ? systemLocale : QLocale(language));
+    if (!language.isEmpty()) {
+        translator = new QTranslator(qApp);
+        if (translator->load(catalog::translationFile(language), catalog::translationDirectory()))
+            QCoreApplication::installTranslator(translator);
     }
 }
 
@@ -194,7 +209,7 @@ const bool registered = [] {
                 return;
         }
         switchesOff(*LumoraApp::instance());
-        if (installedGerman())
+        if (installedTranslator())
             setLanguage(QString());
     });
     return true;

@@ -874,9 +874,12 @@
         <source>🔥 Hot</source>
         <translation>🔥 Heiß</translation>
     </message>
-    <message>
-        <source>%1 photos</source>
-        <translation>%1 Fotos</translation>
+    <message numerus="yes">
+        <source>%n photos</source>
+        <translation>
+            <numerusform>%n Foto</numerusform>
+            <numerusform>%n Fotos</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -1,14 +1,15 @@
 #pragma once
 // GET /legal/terms, /legal/privacy, /legal/eula: the operator's legal pages as small HTML
-// documents, in German when the request asks for it ("?lang=de" or Accept-Language), else in
-// English. The addresses are stable: the app's default configuration points at them.
+// documents in the language the request asks for ("?lang=fr" or Accept-Language) when the server
+// has it (en, de, fr, es, pt, ja, ar), else in English. The addresses are stable: the app's
+// default configuration points at them.
 #include <QString>
 #include <httplib.h>
 
 namespace legal {
 
-// "de" or "en": the query's "lang" when it names one of them, else the first of those two in
-// Accept-Language (quality values respected), else "en".
+// One of the pages' languages: the query's "lang" when it names one ("pt-BR" names "pt"), else the
+// best-rated of them in Accept-Language, else "en".
 QString languageFor(const QString &queryLanguage, const QString &acceptLanguage);
 void install(httplib::Server &server);
 

@@ -13,6 +13,13 @@ Window {
     title: "Lumora"
     color: Theme.background
 
+    // A right-to-left language mirrors everything in the window, the dialogs and sheets of the
+    // overlay included: rows, anchors, lists and tab order run from the right.
+    Component.onCompleted: {
+        contentItem.LayoutMirroring.childrenInherit = true
+        contentItem.LayoutMirroring.enabled = Qt.application.layoutDirection === Qt.RightToLeft
+    }
+
     // Beneath a dialog, sheet or the camera, the content is out of reach of input and of
     // assistive technology.
     Beneath {

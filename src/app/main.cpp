@@ -9,6 +9,7 @@
 #include "platform/OpenedLinks.h"
 
 #include <QGuiApplication>
+#include <QLocale>
 #include <QQmlApplicationEngine>
 #include <QQmlExtensionPlugin>
 
@@ -33,6 +34,9 @@ int main(int argc, char *argv[])
 
     ui::installFonts();
     catalog::installAppTranslator(app);
+    // Arabic lays the whole window out from the right (Main.qml mirrors its content by this).
+    app.setLayoutDirection(QLocale(catalog::languageCode()).textDirection());
+    QLocale::setDefault(catalog::formattingLocale(QLocale::system(), catalog::languageCode()));
     startup_probe::mark("fonts-and-translations");
 
     LumoraApp lumora;

@@ -31,7 +31,8 @@ QStringList shippedLanguages()
     const QStringList files = QDir(kTranslationDir).entryList({kTranslationPrefix + QStringLiteral("*.qm")},
                                                               QDir::Files, QDir::Name);
     for (const QString &file : files) {
-        const QString code = file.mid(kTranslationPrefix.size()).chopped(3);
+        // "lumora_pt_BR.qm" ships the language "pt": the app's language is two letters.
+        const QString code = file.mid(kTranslationPrefix.size()).chopped(3).section(QLatin1Char('_'), 0, 0);
         if (!out.contains(code))
             out.append(code);
     }
@@ -78,6 +79,29 @@ void setRegionCodeOverride(std::optional<QString> code)
     regionOverride() = std::move(code);
 }
 
+QLocale formattingLocale(const QLocale &system, const QString &language)
+{
+    if (system.language() != QLocale::C || language == QLatin1String("en"))
+        return system;
+    return QLocale(language);
+}
+
+QString translationDirectory()
+{
+    return kTranslationDir;
+}
+
+QString translationFile(const QString &code)
+{
+    if (code.isEmpty() || code == QLatin1String("en"))
+        return {};
+    // The file of a language may carry its variant ("lumora_pt_BR.qm" for "pt").
+    const QStringList files = QDir(kTranslationDir).entryList(
+        {kTranslationPrefix + code + QStringLiteral(".qm"), kTranslationPrefix + code + QStringLiteral("_*.qm")},
+        QDir::Files, QDir::Name);
+    return files.isEmpty() ? QString() : files.first().chopped(3);
+}
+
 void installAppTranslator(QCoreApplication &app)
 {
     static QTranslator *translator = nullptr;
@@ -85,8 +109,11 @@ void installAppTranslator(QCoreApplication &app)
         return;
     // English too: its catalogue holds the plural forms of the texts that count ("%n").
     const QString code = languageCode();
+    const QString file = code == QLatin1String("en") ? kTranslationPrefix + code : translationFile(code);
+    if (file.isEmpty())
+        return;
     auto *candidate = new QTranslator(&app);
-    if (candidate->load(kTranslationPrefix + code, kTranslationDir) && QCoreApplication::installTranslator(candidate)) {
+    if (candidate->load(file, kTranslationDir) && QCoreApplication::installTranslator(candidate)) {
         translator = candidate;
         return;
     }

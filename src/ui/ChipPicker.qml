@@ -50,6 +50,14 @@ Flickable {
     boundsBehavior: Flickable.StopAtBounds
     clip: true
 
+    // Mirrored, the row starts at the right end of the content: show that end first.
+    function showLeadingEnd() {
+        if (LayoutMirroring.enabled)
+            contentX = Math.max(0, contentWidth - width)
+    }
+    onContentWidthChanged: showLeadingEnd()
+    onWidthChanged: showLeadingEnd()
+
     Row {
         id: chips
         spacing: 8

@@ -64,6 +64,11 @@ void installFonts()
         if (id < 0)
             qWarning("Lumora: could not load the bundled font %s", qPrintable(name));
     }
+    // Substitutes are tried, in order, for the runs of a script the text family has no glyphs for;
+    // without them the system's first choice may be a font whose Arabic is an afterthought, or the
+    // Chinese forms of characters Japanese shares.
+    QFont::insertSubstitutions(QString::fromLatin1(textFamily),
+                               {QString::fromLatin1(arabicFamily), QString::fromLatin1(japaneseFamily)});
     QFont font(QString::fromLatin1(textFamily));
     font.setPixelSize(17);
     font.setHintingPreference(QFont::PreferNoHinting);

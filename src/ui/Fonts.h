@@ -9,6 +9,11 @@ namespace ui {
 void installFonts();
 
 inline constexpr const char *textFamily = "Inter";
+// The system families (Debian's fonts-noto-ui-core and fonts-noto-cjk) that draw the scripts the text
+// family lacks: Arabic, and Japanese kana and kanji (the Japanese forms of the shared characters).
+// Each is opened only when a text of its script is first laid out.
+inline constexpr const char *arabicFamily = "Noto Sans Arabic UI";
+inline constexpr const char *japaneseFamily = "Noto Sans CJK JP";
 
 // The bundled icon font at a pixel size. Symbols are drawn with this file itself rather than by family
 // name: the system may hold another build of the same family (a compressed web font costs several

@@ -22,7 +22,7 @@ Item {
         if (isHot)
             list.push({ text: qsTr("🔥 Hot"), color: Theme.orange })
         if (photoCount >= 2)
-            list.push({ text: qsTr("%1 photos").arg(photoCount), color: Theme.blue })
+            list.push({ text: qsTr("%n photos", "", photoCount), color: Theme.blue })
         return list
     }
 

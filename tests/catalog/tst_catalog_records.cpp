@@ -468,8 +468,58 @@ private slots:
     void shippedLanguagesIncludeBundledTranslations()
     {
         const QStringList shipped = catalog::shippedLanguages();
-        QVERIFY(shipped.contains("en"));
-        QVERIFY(shipped.contains("de"));
+        // Two-letter codes, also for a file that names its variant (Brazilian Portuguese).
+        for (const char *code : {"en", "de", "fr", "es", "pt", "ja", "ar"})
+            QVERIFY2(shipped.contains(code), code);
+        QCOMPARE(shipped.size(), 7);
+    }
+
+    // The desktop's preferred languages (LANGUAGE=pt_BR gives "pt-BR") pick a shipped translation.
+    void chooseLanguageAmongShipped_data()
+    {
+        QTest::addColumn<QStringList>("uiLanguages");
+        QTest::addColumn<QString>("language");
+        QTest::newRow("Brazilian Portuguese") << QStringList{"pt-BR", "en"} << "pt";
+        QTest::newRow("Portuguese of Portugal") << QStringList{"pt_PT"} << "pt";
+        QTest::newRow("Arabic of Egypt") << QStringList{"ar-EG"} << "ar";
+        QTest::newRow("Japanese") << QStringList{"ja_JP", "en"} << "ja";
+        QTest::newRow("French of Canada") << QStringList{"fr-CA"} << "fr";
+        QTest::newRow("Spanish of Mexico") << QStringList{"es-MX"} << "es";
+        QTest::newRow("unshipped first") << QStringList{"ko-KR", "es-ES"} << "es";
+    }
+    void chooseLanguageAmongShipped()
+    {
+        QFETCH(QStringList, uiLanguages);
+        QTEST(catalog::chooseLanguage(uiLanguages, catalog::shippedLanguages()), "language");
+    }
+
+    // Dates and numbers follow the desktop's formats; with none chosen, the app's language.
+    void formattingLocale_data()
+    {
+        QTest::addColumn<QString>("system");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("German formats, English texts") << "de_DE" << "en" << "de_DE";
+        QTest::newRow("US formats, Japanese texts") << "en_US" << "ja" << "en_US";
+        QTest::newRow("no formats, Japanese texts") << "C" << "ja" << "ja_JP";
+        QTest::newRow("no formats, Arabic texts") << "C" << "ar" << "ar_EG";
+        QTest::newRow("no formats, Brazilian texts") << "C" << "pt" << "pt_BR";
+        QTest::newRow("no formats, English texts") << "C" << "en" << "C";
+    }
+    void formattingLocale()
+    {
+        QFETCH(QString, system);
+        QFETCH(QString, language);
+        QTEST(catalog::formattingLocale(QLocale(system), language).name(), "expected");
+    }
+
+    // "pt" loads the Brazilian file: the app's texts appear in Portuguese.
+    void translatorForLanguageWithVariantFile()
+    {
+        catalog::setLanguageCodeOverride(QStringLiteral("pt"));
+        catalog::installAppTranslator(*QCoreApplication::instance());
+        catalog::setLanguageCodeOverride(std::nullopt);
+        QCOMPARE(QCoreApplication::translate("ScreenBar", "Back"), QStringLiteral("Voltar"));
     }
 
     void regionCodeIsTwoLettersOrEmpty()

@@ -44,7 +44,8 @@ def run_inside(name, args):
     entry = JOURNEYS[name]
     try:
         with Journey(name, SOURCE, args.build, args.out, entry["pictures"], entry["onboarded"], args.keep,
-                     entry["server_args"], pointer=args.pointer, web_view=entry["web_view"]) as j:
+                     entry["server_args"], pointer=args.pointer, web_view=entry["web_view"],
+                     language=entry["language"]) as j:
             entry["fn"](j)
     except Exception as error:
         detail = str(error) if isinstance(error, JourneyError) else traceback.format_exc()

@@ -38,6 +38,26 @@ QStringList idsOf(const QJsonArray &results)
 
 } // namespace
 
+namespace {
+// Every language the app ships gives every catalog record its own title and subtitle, and
+// localised photo labels only as many as the record asks for (others are ignored).
+const QStringList kCatalogLanguages{"de", "fr", "es", "pt", "ja", "ar"};
+void verifyLocalized(const QString &name, const QJsonObject &fields, int inputs)
+{
+    const QJsonObject i18n = fields.value("i18n").toObject().value("mapValue").toObject().value("fields").toObject();
+    for (const QString &language : kCatalogLanguages) {
+        const QJsonObject record = i18n.value(language).toObject().value("mapValue").toObject().value("fields").toObject();
+        const QString where = name + ": " + language;
+        QVERIFY2(!record.value("title").toObject().value("stringValue").toString().isEmpty(), qPrintable(where));
+        QVERIFY2(!record.value("subtitle").toObject().value("stringValue").toString().isEmpty(), qPrintable(where));
+        if (record.contains("inputs"))
+            QCOMPARE(record.value("inputs").toObject().value("arrayValue").toObject().value("values").toArray().size(),
+                     inputs);
+    }
+}
+
+}
+
 class ServerDocumentsTest : public QObject {
     Q_OBJECT
 
@@ -452,7 +472,10 @@ private slots:
             const QJsonObject f = c.toObject().value("mapValue").toObject().value("fields").toObject();
             categoryIds.append(f.value("id").toObject().value("stringValue").toString());
             QVERIFY(!f.value("icon").toObject().value("stringValue").toString().isEmpty());
-            QVERIFY(f.value("i18n").toObject().value("mapValue").toObject().value("fields").toObject().contains("de"));
+            const QJsonObject i18n = f.value("i18n").toObject().value("mapValue").toObject().value("fields").toObject();
+            for (const QString &language : kCatalogLanguages)
+                QVERIFY2(!i18n.value(language).toObject().value("stringValue").toString().isEmpty(),
+                         qPrintable(categoryIds.last() + ": " + language));
         }
         QCOMPARE(categoryIds, (QStringList{"Trending", "Toys & Figures", "Art Styles", "Portraits", "Fun", "Couples & Family", "Photo Tools"}));
 
@@ -474,6 +497,7 @@ private slots:
             withTimestamp += f.value("newUntil").toObject().contains("timestampValue") || f.value("trendingUntil").toObject().contains("timestampValue");
             QVERIFY(f.value("order").toObject().contains("integerValue"));
             covers.insert(f.value("coverUrl").toObject().value("stringValue").toString());
+            verifyLocalized(t.toObject().value("name").toString(), f, inputs);
         }
         QCOMPARE(usedCategories.size(), 7);
         QVERIFY(tools >= 4);
@@ -490,6 +514,7 @@ private slots:
             const QJsonObject f = e.toObject().value("fields").toObject();
             withoutTemplate += !f.contains("templateId");
             covers.insert(f.value("bannerUrl").toObject().value("stringValue").toString());
+            verifyLocalized(e.toObject().value("name").toString(), f, 0);
         }
         QCOMPARE(withoutTemplate, 1);
         // Every picture the catalog names is served, as a small JPEG.

@@ -245,7 +245,8 @@ private slots:
         QCOMPARE(get(url("/push/v1/stream?token=bad token")).status, 400);
     }
 
-    // The operator's legal pages: one address each, English unless the request asks for German.
+    // The operator's legal pages: one address each, in the language the request asks for when the
+    // server has it, else in English.
     void legalPages_data()
     {
         QTest::addColumn<QString>("path");
@@ -255,13 +256,23 @@ private slots:
         QTest::newRow("terms, no language") << "/legal/terms" << QByteArray() << "en" << "Terms of Use";
         QTest::newRow("privacy, German") << "/legal/privacy" << QByteArray("de-DE,de;q=0.9,en;q=0.8") << "de"
                                          << "Datenschutzerklärung";
-        QTest::newRow("eula, English preferred over German") << "/legal/eula" << QByteArray("fr, en;q=0.9, de;q=0.5")
+        QTest::newRow("eula, English preferred over German") << "/legal/eula" << QByteArray("ko, en;q=0.9, de;q=0.5")
                                                              << "en" << "End User Licence Agreement";
         QTest::newRow("German rated higher") << "/legal/terms" << QByteArray("en;q=0.3, de-AT") << "de"
                                              << "Nutzungsbedingungen";
-        QTest::newRow("unknown language falls back") << "/legal/terms" << QByteArray("ja") << "en" << "Terms of Use";
+        QTest::newRow("unknown language falls back") << "/legal/terms" << QByteArray("ko-KR") << "en" << "Terms of Use";
         QTest::newRow("query wins over the header") << "/legal/eula?lang=de" << QByteArray("en") << "de"
                                                     << "Endbenutzer-Lizenzvertrag";
+        QTest::newRow("French") << "/legal/terms" << QByteArray("fr-CA, en;q=0.5") << "fr" << "Conditions d’utilisation";
+        QTest::newRow("Spanish by query") << "/legal/privacy?lang=es" << QByteArray() << "es" << "Política de privacidad";
+        QTest::newRow("Brazilian Portuguese") << "/legal/eula" << QByteArray("pt-BR") << "pt"
+                                              << "Contrato de Licença de Usuário Final";
+        QTest::newRow("Brazilian Portuguese by query") << "/legal/terms?lang=pt_BR" << QByteArray("en") << "pt"
+                                                       << "Termos de Uso";
+        QTest::newRow("Japanese") << "/legal/privacy" << QByteArray("ja,en-US;q=0.7") << "ja" << "プライバシーポリシー";
+        QTest::newRow("Arabic") << "/legal/terms" << QByteArray("ar-EG") << "ar" << "شروط الاستخدام";
+        QTest::newRow("unknown query, header decides") << "/legal/terms?lang=ko" << QByteArray("es") << "es"
+                                                       << "Condiciones de uso";
     }
 
     void legalPages()
@@ -280,6 +291,7 @@ private slots:
         const QString html = QString::fromUtf8(reply.body);
         QVERIFY2(html.contains("<h1>" + heading + "</h1>"), qPrintable(html.left(400)));
         QVERIFY(html.contains("lang=\"" + language + "\""));
+        QVERIFY(html.contains(language == "ar" ? "dir=\"rtl\"" : "dir=\"ltr\""));
     }
 
     void legalPageUnknown()

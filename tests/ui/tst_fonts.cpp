@@ -4,6 +4,8 @@
 #include "TestMain.h"
 
 #include <QFontInfo>
+#include <QGlyphRun>
+#include <QTextLayout>
 #include <QRawFont>
 #include <QTest>
 #include <QThread>
@@ -31,6 +33,65 @@ private slots:
         QCOMPARE(info.family(), QString::fromLatin1(ui::textFamily));
         QCOMPARE(int(info.weight()), weight);
         QVERIFY(!info.italic());
+    }
+
+    // Arabic and Japanese runs of a text set in the text family are drawn with the script's own
+    // family (not whatever the system offers first), Latin runs of the same line stay in the text
+    // family.
+    void scriptsDrawWithTheirFamily_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("families");
+        QTest::newRow("Latin") << QStringLiteral("Face Swap") << QStringList{ui::textFamily};
+        QTest::newRow("Arabic") << QStringLiteral("تبديل الوجه") << QStringList{ui::arabicFamily};
+        QTest::newRow("Japanese") << QStringLiteral("顔入れ替え") << QStringList{ui::japaneseFamily};
+        QTest::newRow("Arabic with a Latin name")
+            << QStringLiteral("حُفظت Polaroid Moment") << QStringList{ui::arabicFamily, ui::textFamily};
+        QTest::newRow("Japanese with a Latin name")
+            << QStringLiteral("LinkedIn 向け") << QStringList{ui::textFamily, ui::japaneseFamily};
+    }
+    void scriptsDrawWithTheirFamily()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, families);
+        ui::installFonts();
+        QFont font(QString::fromLatin1(ui::textFamily));
+        font.setPixelSize(17);
+        QTextLayout layout(text, font);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        QStringList used;
+        for (const QGlyphRun &run : layout.glyphRuns()) {
+            const QString family = run.rawFont().familyName();
+            if (!used.contains(family))
+                used.append(family);
+        }
+        // Spaces between words may come from the text family.
+        for (const QString &family : std::as_const(families))
+            QVERIFY2(used.contains(family), qPrintable(used.join(QStringLiteral(", "))));
+        for (const QString &family : std::as_const(used))
+            QVERIFY2(families.contains(family) || family == QLatin1String(ui::textFamily),
+                     qPrintable(used.join(QStringLiteral(", "))));
+    }
+
+    // Japanese has no spaces: a sentence still wraps to the width, between characters.
+    void japaneseWrapsWithoutSpaces()
+    {
+        ui::installFonts();
+        QFont font(QString::fromLatin1(ui::textFamily));
+        font.setPixelSize(17);
+        QTextLayout layout(QStringLiteral("写真を撮るには設定でカメラへのアクセスを許可するか、ライブラリから写真を選んでください。"), font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+            line.setLineWidth(120);
+        layout.endLayout();
+        QVERIFY(layout.lineCount() >= 4);
+        for (int i = 0; i < layout.lineCount(); ++i)
+            QVERIFY2(layout.lineAt(i).naturalTextWidth() <= 120, qPrintable(QString::number(i)));
     }
 
     // The icon font at two sizes scales one face; a thread that used it ends cleanly (its copy goes

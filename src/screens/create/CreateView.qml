@@ -184,7 +184,8 @@ Item {
                             Symbol {
                                 id: arrow
                                 anchors.verticalCenter: parent.verticalCenter
-                                name: "arrow.left"
+                                // From your face towards the target photo.
+                                name: LayoutMirroring.enabled ? "arrow.right" : "arrow.left"
                                 size: Theme.fontSize("title2")
                                 color: Theme.secondary
                             }

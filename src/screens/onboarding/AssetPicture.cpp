@@ -109,6 +109,23 @@ void AssetPicture::geometryChange(const QRectF &newGeometry, const QRectF &oldGe
     }
 }
 
+void AssetPicture::setOverlayFromRight(bool fromRight)
+{
+    if (m_overlayFromRight == fromRight)
+        return;
+    m_overlayFromRight = fromRight;
+    emit overlayFromRightChanged();
+    update();
+}
+
+QRectF AssetPicture::overlayRect(const QRectF &bounds) const
+{
+    const qreal revealed = std::clamp(m_overlayFraction, 0.0, 1.0) * bounds.width();
+    if (m_overlayNames.isEmpty() || revealed <= 0)
+        return {};
+    return QRectF(m_overlayFromRight ? bounds.width() - revealed : 0, 0, revealed, bounds.height());
+}
+
 QSGNode *AssetPicture::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
 {
     auto *node = static_cast<ui::PictureNode *>(old);
@@ -126,12 +143,11 @@ QSGNode *AssetPicture::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
     };
     if (!bounds.isEmpty()) {
         layer(m_name, bounds, bounds);
-        const qreal revealed = std::clamp(m_overlayFraction, 0.0, 1.0) * bounds.width();
-        if (!m_overlayNames.isEmpty() && revealed > 0) {
+        const QRectF covered = overlayRect(bounds);
+        if (!covered.isEmpty()) {
             const qreal share = bounds.height() / m_overlayNames.size();
             for (int i = 0; i < m_overlayNames.size(); ++i)
-                layer(m_overlayNames.at(i), QRectF(0, i * share, bounds.width(), share),
-                      QRectF(0, 0, revealed, bounds.height()));
+                layer(m_overlayNames.at(i), QRectF(0, i * share, bounds.width(), share), covered);
         }
     }
     node->update(window(), bounds, m_radius, layers, [this](QPainter *painter) { paint(painter); });
@@ -157,11 +173,11 @@ void AssetPicture::paint(QPainter *painter)
     };
     drawFilled(m_name, bounds);
 
-    const qreal revealed = std::clamp(m_overlayFraction, 0.0, 1.0) * bounds.width();
-    if (m_overlayNames.isEmpty() || revealed <= 0)
+    const QRectF covered = overlayRect(bounds);
+    if (covered.isEmpty())
         return;
     QPainterPath overlayClip;
-    overlayClip.addRect(QRectF(0, 0, revealed, bounds.height()));
+    overlayClip.addRect(covered);
     painter->setClipPath(clip.intersected(overlayClip));
     const qreal share = bounds.height() / m_overlayNames.size();
     for (int i = 0; i < m_overlayNames.size(); ++i)

@@ -17,6 +17,8 @@ class AssetPicture : public QQuickItem {
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
     Q_PROPERTY(QStringList overlayNames READ overlayNames WRITE setOverlayNames NOTIFY overlayNamesChanged)
     Q_PROPERTY(qreal overlayFraction READ overlayFraction WRITE setOverlayFraction NOTIFY overlayFractionChanged)
+    // The overlay covers from the right edge instead (a right-to-left layout's leading edge).
+    Q_PROPERTY(bool overlayFromRight READ overlayFromRight WRITE setOverlayFromRight NOTIFY overlayFromRightChanged)
     Q_PROPERTY(qreal radius READ radius WRITE setRadius NOTIFY radiusChanged)
     // False when the picture named `name` is not among the app's resources.
     Q_PROPERTY(bool found READ found NOTIFY nameChanged)
@@ -30,6 +32,8 @@ public:
     void setOverlayNames(const QStringList &names);
     qreal overlayFraction() const { return m_overlayFraction; }
     void setOverlayFraction(qreal fraction);
+    bool overlayFromRight() const { return m_overlayFromRight; }
+    void setOverlayFromRight(bool fromRight);
     qreal radius() const { return m_radius; }
     void setRadius(qreal radius);
     bool found() const;
@@ -44,6 +48,7 @@ signals:
     void nameChanged();
     void overlayNamesChanged();
     void overlayFractionChanged();
+    void overlayFromRightChanged();
     void radiusChanged();
 
 protected:
@@ -53,10 +58,13 @@ protected:
 private:
     // The asset scaled to fill `size` device pixels, kept until the size changes.
     QImage filled(const QString &name, QSize size);
+    // The part of `bounds` the overlay covers; empty when it covers nothing.
+    QRectF overlayRect(const QRectF &bounds) const;
 
     QString m_name;
     QStringList m_overlayNames;
     qreal m_overlayFraction = 0;
+    bool m_overlayFromRight = false;
     qreal m_radius = 0;
     QHash<QString, QImage> m_filled;
 };

@@ -24,6 +24,9 @@ Item {
     property bool didAnimate: false
     // Whether the view is on screen; the demonstration starts the first time it is.
     property bool shown: true
+    // In a right-to-left layout the before picture covers from the right, and the divider
+    // follows the finger from there; the pictures themselves are not mirrored.
+    readonly property bool fromRight: LayoutMirroring.enabled
     readonly property bool demonstrating: firstWait.running || towardsBefore.running
                                           || secondWait.running || back.running
 
@@ -40,7 +43,8 @@ Item {
     function drag(x) {
         towardsBefore.stop()
         back.stop()
-        position = width > 0 ? Math.max(0, Math.min(1, x / width)) : position
+        const fraction = width > 0 ? Math.max(0, Math.min(1, x / width)) : position
+        position = width > 0 && fromRight ? 1 - fraction : fraction
     }
 
     onShownChanged: if (shown) demonstrate()
@@ -83,6 +87,7 @@ Item {
         name: comparison.after
         overlayNames: comparison.before
         overlayFraction: Math.max(0, comparison.position)
+        overlayFromRight: comparison.fromRight
         radius: comparison.radius
     }
 
@@ -100,11 +105,14 @@ Item {
     }
     Item {
         // The before photo covers the leading part up to the divider.
+        id: beforeCover
         visible: comparison.usesFiles
+        x: comparison.fromRight ? comparison.width - width : 0
         width: Math.max(0, comparison.position) * comparison.width
         height: comparison.height
         clip: true
         Rectangle {
+            x: -beforeCover.x
             width: comparison.width
             height: comparison.height
             color: "black"
@@ -118,7 +126,7 @@ Item {
             readonly property bool framed: afterFile.status === Image.Ready && afterFile.paintedWidth > 0
             width: framed ? afterFile.paintedWidth : comparison.width
             height: framed ? afterFile.paintedHeight : comparison.height
-            x: (comparison.width - width) / 2
+            x: (comparison.width - width) / 2 - beforeCover.x
             y: (comparison.height - height) / 2
             clip: true
             asynchronous: true
@@ -131,7 +139,7 @@ Item {
 
     Item {
         objectName: "divider"
-        x: comparison.position * comparison.width - 1.5
+        x: (comparison.fromRight ? 1 - comparison.position : comparison.position) * comparison.width - 1.5
         width: 3
         height: comparison.height
 
@@ -187,6 +195,7 @@ Item {
     // before picture in percent, in steps of 10.
     Item {
         id: slider
+        objectName: "comparisonSlider"
         anchors.fill: parent
         activeFocusOnTab: true
         property real value: Math.round(comparison.position * 100)
@@ -209,8 +218,9 @@ Item {
         Accessible.focusable: true
         Accessible.onIncreaseAction: moveTo(value + stepSize)
         Accessible.onDecreaseAction: moveTo(value - stepSize)
-        Keys.onRightPressed: moveTo(value + stepSize)
-        Keys.onLeftPressed: moveTo(value - stepSize)
+        // The arrow key towards the before side gives it more room.
+        Keys.onRightPressed: moveTo(value + (comparison.fromRight ? -stepSize : stepSize))
+        Keys.onLeftPressed: moveTo(value - (comparison.fromRight ? -stepSize : stepSize))
 
         Rectangle {
             visible: slider.activeFocus

@@ -27,7 +27,8 @@ Rectangle {
         spacing: 2
         Symbol {
             anchors.verticalCenter: parent.verticalCenter
-            name: "chevron.left"
+            // Back points towards the leading edge.
+            name: LayoutMirroring.enabled ? "chevron.right" : "chevron.left"
             size: 22
             color: Theme.accent
         }
@@ -41,8 +42,10 @@ Rectangle {
     MouseArea {
         objectName: "backArea"
         enabled: bar.showsBack
-        x: 0
-        width: backRow.x + backRow.width + 8
+        // Anchored rather than placed, so that a right-to-left layout puts it on the right.
+        anchors.left: parent.left
+        anchors.right: backRow.right
+        anchors.rightMargin: -8
         height: parent.height
         onClicked: bar.back()
         Pressable {

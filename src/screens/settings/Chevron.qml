@@ -3,7 +3,7 @@ import Lumora
 
 // The trailing chevron of a row that opens something.
 Symbol {
-    name: "chevron.right"
+    name: LayoutMirroring.enabled ? "chevron.left" : "chevron.right"
     size: Theme.fontSize("footnote")
     color: Qt.rgba(1, 1, 1, 0.35)
 }

@@ -29,20 +29,21 @@ JOURNEYS = {}
 QML_PROBLEM = re.compile(r"TypeError|ReferenceError|is not a type|Cannot read property|Binding loop detected")
 
 
-def journey(name, pictures=(), onboarded=True, expected_failure=None, server_args=(), web_view=True):
+def journey(name, pictures=(), onboarded=True, expected_failure=None, server_args=(), web_view=True, language="en"):
     """Registers a journey. pictures: files of tests/fixtures placed in the fresh ~/Pictures first.
     onboarded: the fresh home's preferences say the onboarding is done, so the app opens on its home
     screen (the onboarding journeys pass False and go through it).
     expected_failure: why the app cannot do this yet; the journey still runs, and its failure is
     reported as a skip with that reason (a pass says the mark can go).
     server_args: extra options of `lumora-server serve` (for example a single generation worker).
-    web_view: False runs the app as on a machine whose web engine cannot start."""
+    web_view: False runs the app as on a machine whose web engine cannot start.
+    language: the desktop's preferred language (LANGUAGE), e.g. "ar" or "ja"."""
     def register(fn):
         if name in JOURNEYS:
             raise ValueError(f"two journeys named {name}")
         JOURNEYS[name] = {"fn": fn, "pictures": tuple(pictures), "onboarded": onboarded,
                           "expected_failure": expected_failure, "server_args": tuple(server_args),
-                          "web_view": web_view,
+                          "web_view": web_view, "language": language,
                           "doc": (fn.__doc__ or "").strip().splitlines()[0] if fn.__doc__ else ""}
         return fn
     return register
@@ -52,7 +53,7 @@ class Journey:
     """One journey's session; use as a context manager. Steps are numbered in the order they are shot."""
 
     def __init__(self, name, source_dir, build_dir, out_root, pictures=(), onboarded=False, keep=False,
-                 server_args=(), pointer=False, web_view=True):
+                 server_args=(), pointer=False, web_view=True, language="en"):
         self.name = name
         # Both modes of a journey may run at once (ctest -j): each has its own folder.
         self.out = os.path.join(out_root, name + (".pointer" if pointer else ""))
@@ -71,6 +72,7 @@ class Journey:
         self.pointer = Pointer(self) if pointer else None
         self._log_offset = 0
         self._failed = False
+        self._language = language
 
     # -- setting up and tearing down ---------------------------------------------------------
     def __enter__(self):
@@ -102,7 +104,7 @@ class Journey:
         self.server = Server(self.paths, base_env, self._server_args)
         self._mark("server")
         config = self.server.write_backend_config(os.path.join(self.paths.root, "backend.json"))
-        self.env = child_environment(self.paths, self.display.name, config)
+        self.env = child_environment(self.paths, self.display.name, config, self._language)
         if not self._web_view:
             self.env["LUMORA_WEB_VIEW"] = "0"
         try:
@@ -249,6 +251,15 @@ class Journey:
             self.key("BackSpace")
         self.type_text(text)
         return field
+
+    def click(self, role, name, timeout=10.0, **kw):
+        """Finds a showing item, then taps the middle of it with the pointer, as a sighted user does."""
+        node = self.find(role, name, timeout, **kw)
+        x, y, w, h = node.extents()
+        self._xdotool("mousemove", str(x + w // 2), str(y + h // 2))
+        self._xdotool("click", "1")
+        self.rest_pointer()
+        return node
 
     def rest_pointer(self):
         """Without a window manager, keys go to the window under the pointer."""

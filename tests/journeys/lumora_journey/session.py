@@ -275,8 +275,9 @@ class App:
         _stop(self.process)
 
 
-def child_environment(paths, display=None, backend_config=None):
-    """What the app and its helpers see: a fresh home, English, the accessibility bridge always on."""
+def child_environment(paths, display=None, backend_config=None, language="en"):
+    """What the app and its helpers see: a fresh home, a language (English unless asked), the
+    accessibility bridge always on."""
     env = {k: v for k, v in os.environ.items()
            if not k.startswith(("QT_", "LUMORA_", "XDG_", "LC_", "LANG", "WAYLAND", "DISPLAY"))}
     env.update({
@@ -287,7 +288,7 @@ def child_environment(paths, display=None, backend_config=None):
         "XDG_RUNTIME_DIR": paths.runtime,
         "XDG_PICTURES_DIR": paths.pictures,
         "LANG": "C.UTF-8",
-        "LANGUAGE": "en",
+        "LANGUAGE": language,
         "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
         "QT_ACCESSIBILITY": "1",
         "NO_AT_BRIDGE": "0",

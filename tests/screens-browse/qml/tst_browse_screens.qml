@@ -459,22 +459,50 @@ TestCase {
         }
     }
 
+    // Mirrored (a right-to-left language) the before picture covers from the right: the divider
+    // still follows the finger, and `position` is the before picture's share from that side.
     function test_comparisonDragIsClamped_data() {
         return [
-            { tag: "inside", to: 80, position: 0.25 },
-            { tag: "past the leading edge", to: -60, position: 0 },
-            { tag: "past the trailing edge", to: 400, position: 1 },
+            { tag: "inside", mirrored: false, to: 80, position: 0.25 },
+            { tag: "past the leading edge", mirrored: false, to: -60, position: 0 },
+            { tag: "past the trailing edge", mirrored: false, to: 400, position: 1 },
+            { tag: "mirrored, inside", mirrored: true, to: 80, position: 0.75 },
+            { tag: "mirrored, past the leading edge", mirrored: true, to: 400, position: 0 },
+            { tag: "mirrored, past the trailing edge", mirrored: true, to: -60, position: 1 },
         ]
     }
     function test_comparisonDragIsClamped(data) {
         const comparison = createTemporaryObject(comparisonComponent, testCase)
+        comparison.LayoutMirroring.enabled = data.mirrored
         waitForRendering(comparison)
+        compare(child(comparison, "pictures").overlayFromRight, data.mirrored)
         mousePress(comparison, 160, 200)
         compare(comparison.position, 0.5)
         mouseMove(comparison, data.to, 210)
         compare(comparison.position, data.position)
-        compare(child(comparison, "divider").x, data.position * comparison.width - 1.5)
+        const dividerAt = Math.max(0, Math.min(comparison.width, data.to))
+        compare(child(comparison, "divider").x, dividerAt - 1.5)
         mouseRelease(comparison, data.to, 210)
+    }
+
+    // The arrow key that points to the before side gives it more room.
+    function test_comparisonKeys_data() {
+        return [
+            { tag: "left to right", mirrored: false, key: Qt.Key_Right, position: 0.6 },
+            { tag: "left to right, back", mirrored: false, key: Qt.Key_Left, position: 0.4 },
+            { tag: "mirrored", mirrored: true, key: Qt.Key_Left, position: 0.6 },
+            { tag: "mirrored, back", mirrored: true, key: Qt.Key_Right, position: 0.4 },
+        ]
+    }
+    function test_comparisonKeys(data) {
+        const comparison = createTemporaryObject(comparisonComponent, testCase)
+        comparison.LayoutMirroring.enabled = data.mirrored
+        waitForRendering(comparison)
+        const slider = child(comparison, "comparisonSlider")
+        slider.forceActiveFocus()
+        verify(slider.activeFocus)
+        keyClick(data.key)
+        compare(comparison.position, data.position)
     }
 
     // The demonstration plays the first time the view is shown, and only then.

@@ -1,0 +1,4 @@
+import "browse"
+
+// The gallery tab without creations.
+BrowseRoot {}

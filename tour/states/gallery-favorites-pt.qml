@@ -1,0 +1,4 @@
+import "browse"
+
+// See browse/GalleryTour.qml.
+GalleryTour { mode: "favorites" }

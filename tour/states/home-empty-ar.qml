@@ -1,0 +1,4 @@
+import "browse"
+
+// See browse/EmptyHomeTour.qml.
+EmptyHomeTour {}

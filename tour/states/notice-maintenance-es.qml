@@ -1,0 +1,4 @@
+import "browse"
+
+// The root gate during maintenance.
+BrowseRoot {}

@@ -1,0 +1,4 @@
+import "browse"
+
+// See browse/OnboardingTour.qml.
+OnboardingTour {}

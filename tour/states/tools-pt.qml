@@ -1,0 +1,4 @@
+import "browse"
+
+// The tools tab with the catalog's photo tools.
+BrowseRoot {}
