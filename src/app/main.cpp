@@ -24,7 +24,7 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     app.setOrganizationName(QStringLiteral("Lumora"));
     app.setApplicationName(QStringLiteral("Lumora"));
-    app.setDesktopFileName(QStringLiteral("lumora"));
+    app.setDesktopFileName(QStringLiteral(LUMORA_APP_ID)); // the desktop entry's name and the Wayland app id
     startup_probe::mark("application");
 
     const QList<QUrl> links = platform::OpenedLinks::linksFromArguments(app.arguments());

@@ -1,6 +1,7 @@
 #include "BackendConfig.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUrlQuery>
@@ -19,8 +20,15 @@ QString trimmedBase(const QString &url)
 
 QString BackendConfig::defaultPath()
 {
+    return defaultPath(QStringLiteral(LUMORA_SYSTEM_BACKEND_CONFIG));
+}
+
+QString BackendConfig::defaultPath(const QString &systemPath)
+{
     const QString overridden = qEnvironmentVariable("LUMORA_BACKEND_CONFIG");
-    return overridden.isEmpty() ? kResourcePath : overridden;
+    if (!overridden.isEmpty())
+        return overridden;
+    return !systemPath.isEmpty() && QFileInfo::exists(systemPath) ? systemPath : kResourcePath;
 }
 
 std::variant<BackendConfig, QString> BackendConfig::load(const QString &path)

@@ -19,8 +19,10 @@ struct BackendConfig {
     QString analyticsApiSecret;
     QString attestDebugToken; // secret; LUMORA_ATTEST_DEBUG_TOKEN overrides it
 
-    // The file the app uses: $LUMORA_BACKEND_CONFIG when set, else the bundled resource.
+    // The file the app uses: $LUMORA_BACKEND_CONFIG when set, else the administrator's file of an
+    // installed app (`systemPath`, <sysconfdir>/lumora/backend.json) when it exists, else the bundled resource.
     static QString defaultPath();
+    static QString defaultPath(const QString &systemPath);
     // Either the configuration or a sentence naming the file and the missing or broken key.
     static std::variant<BackendConfig, QString> load(const QString &path = defaultPath());
     static std::variant<BackendConfig, QString> fromJson(const QByteArray &json, const QString &origin);

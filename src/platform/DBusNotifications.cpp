@@ -5,6 +5,7 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusMessage>
+#include <QGuiApplication>
 #include <QLoggingCategory>
 
 Q_LOGGING_CATEGORY(lcNotifications, "lumora.notifications")
@@ -46,7 +47,9 @@ void DBusNotifications::post(const LocalNotification &notification)
     QVariantMap hints;
     if (notification.defaultSound)
         hints.insert(QStringLiteral("sound-name"), QStringLiteral("message-new-instant"));
-    hints.insert(QStringLiteral("desktop-entry"), QCoreApplication::applicationName().toLower());
+    // The desktop entry's name lets the notification server show the app's name and icon.
+    const QString entry = QGuiApplication::desktopFileName();
+    hints.insert(QStringLiteral("desktop-entry"), entry.isEmpty() ? QCoreApplication::applicationName().toLower() : entry);
 
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
     call << m_appName << uint(0) << QString() << notification.title << notification.body

@@ -1,105 +1,24 @@
 // Every QML module the app imports resolves on this machine, including the modules Qt loads
 // behind the app's back (the file dialog's fallback and its folder model): a missing one used to
 // surface only when the user opened the picker, as a crash. Qt's own qmlimportscanner lists the
-// imports; a module without a path is one the machine lacks.
+// imports (tools/qml-modules, which the Debian package's dependencies come from too); a module
+// without a path is one the machine lacks.
+#include "QmlModuleScan.h"
 #include "TestMain.h"
 
 #include <QDir>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <QFile>
 #include <QLibraryInfo>
-#include <QProcess>
-#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
-// Styles that the controls module names for other platforms; never loaded here.
-const QSet<QString> kOtherPlatforms{QStringLiteral("QtQuick.Controls.Windows"), QStringLiteral("QtQuick.Controls.macOS"),
-                                    QStringLiteral("QtQuick.Controls.iOS")};
-// Modules that a plugin loads at run time, which no import names.
-const QHash<QString, QString> kLoadedAtRunTime{
-    {QStringLiteral("QtQuick.Dialogs"), QStringLiteral("QtQuick.Dialogs.quickimpl")},
-};
-
-struct Scan {
-    QStringList resolved; // with their folders
-    QStringList missing;
-    QString error;
-};
-
-Scan scan(const QStringList &roots, const QStringList &importPaths)
-{
-    QStringList args;
-    for (const QString &root : roots)
-        args << QStringLiteral("-rootPath") << root;
-    for (const QString &path : importPaths)
-        args << QStringLiteral("-importPath") << path;
-    QProcess scanner;
-    scanner.start(QStringLiteral(LUMORA_QMLIMPORTSCANNER), args);
-    Scan result;
-    if (!scanner.waitForFinished(120000) || scanner.exitCode() != 0) {
-        result.error = QString::fromLocal8Bit(scanner.readAllStandardError());
-        return result;
-    }
-    const QJsonArray entries = QJsonDocument::fromJson(scanner.readAllStandardOutput()).array();
-    for (const QJsonValue &value : entries) {
-        const QJsonObject entry = value.toObject();
-        if (entry.value(QStringLiteral("type")).toString() != QLatin1String("module"))
-            continue;
-        const QString name = entry.value(QStringLiteral("name")).toString();
-        // The app's own module is built into the executable.
-        if (kOtherPlatforms.contains(name) || name == QLatin1String("Lumora"))
-            continue;
-        const QString path = entry.value(QStringLiteral("path")).toString();
-        if (path.isEmpty())
-            result.missing << name;
-        else
-            result.resolved << name + QLatin1Char('=') + path;
-    }
-    return result;
-}
-
 // The imports of `roots` and of the modules loaded at run time behind them, that do not resolve.
 QStringList unresolved(const QStringList &roots, const QStringList &importPaths, QString *error)
 {
-    QStringList missing;
-    QStringList pending = roots;
-    QSet<QString> scanned;
-    while (!pending.isEmpty()) {
-        const QStringList batch = pending;
-        pending.clear();
-        for (const QString &root : batch)
-            scanned.insert(root);
-        const Scan found = scan(batch, importPaths);
-        if (!found.error.isEmpty()) {
-            *error = found.error;
-            return {};
-        }
-        missing << found.missing;
-        for (const QString &module : found.resolved) {
-            const QString name = module.section(QLatin1Char('='), 0, 0);
-            const auto hidden = kLoadedAtRunTime.constFind(name);
-            if (hidden == kLoadedAtRunTime.cend())
-                continue;
-            // The hidden module lives where its relative-to-import-path folder says.
-            bool found = false;
-            for (const QString &base : importPaths) {
-                const QString folder = base + QLatin1Char('/') + QString(*hidden).replace(QLatin1Char('.'), QLatin1Char('/'));
-                if (QFileInfo::exists(folder + QStringLiteral("/qmldir"))) {
-                    found = true;
-                    if (!scanned.contains(folder))
-                        pending << folder;
-                }
-            }
-            if (!found)
-                missing << *hidden;
-        }
-    }
-    missing.removeDuplicates();
-    missing.sort();
-    return missing;
+    const qmlscan::Modules modules = qmlscan::scan(QStringLiteral(LUMORA_QMLIMPORTSCANNER), roots, importPaths);
+    *error = modules.error;
+    return modules.missing;
 }
 
 QStringList importPaths()

@@ -8,6 +8,7 @@
 
 #include "platform/Preferences.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -36,6 +37,40 @@ private slots:
         QCOMPARE(config.documentUrl("config/app").path(),
                  QStringLiteral("/v1/projects/lumora-local/databases/(default)/documents/config/app"));
         QCOMPARE(config.signUpUrl().path(), QStringLiteral("/identitytoolkit.googleapis.com/v1/accounts:signUp"));
+    }
+
+    // An installed app reads the administrator's file; the environment still overrides it, and a build
+    // without one (or on a machine without it) keeps the bundled configuration.
+    void whichFile_data()
+    {
+        QTest::addColumn<bool>("systemFileExists");
+        QTest::addColumn<bool>("environmentSet");
+        QTest::addColumn<QString>("expected"); // "system", "environment" or "bundled"
+        QTest::newRow("administrator's file") << true << false << "system";
+        QTest::newRow("environment over administrator's file") << true << true << "environment";
+        QTest::newRow("no administrator's file") << false << false << "bundled";
+    }
+    void whichFile()
+    {
+        QFETCH(bool, systemFileExists);
+        QFETCH(bool, environmentSet);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        const QString system = dir.filePath("etc/lumora/backend.json");
+        if (systemFileExists) {
+            QVERIFY(QDir().mkpath(dir.filePath("etc/lumora")));
+            QFile file(system);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bundledConfig());
+        }
+        const QString environment = dir.filePath("mine.json");
+        if (environmentSet)
+            qputenv("LUMORA_BACKEND_CONFIG", environment.toUtf8());
+        const QString used = BackendConfig::defaultPath(system);
+        qunsetenv("LUMORA_BACKEND_CONFIG");
+        const QMap<QString, QString> paths{{"system", system}, {"environment", environment},
+                                           {"bundled", QStringLiteral(":/resources/backend.json")}};
+        QCOMPARE(used, paths.value(expected));
     }
 
     void badConfiguration_data()
