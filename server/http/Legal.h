@@ -3,6 +3,7 @@
 // documents, in German when the request asks for it ("?lang=de" or Accept-Language), else in
 // English. The addresses are stable: the app's default configuration points at them.
 #include <QString>
+#include "Engine.h"
 #include <httplib.h>
 
 namespace legal {
@@ -10,6 +11,6 @@ namespace legal {
 // "de" or "en": the query's "lang" when it names one of them, else the first of those two in
 // Accept-Language (quality values respected), else "en".
 QString languageFor(const QString &queryLanguage, const QString &acceptLanguage);
-void install(httplib::Server &server);
+void install(http::Router &server);
 
 } // namespace legal
