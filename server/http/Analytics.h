@@ -23,6 +23,6 @@ Validation check(const QJsonObject &payload);
 // Validation messages for a payload; empty when valid.
 QJsonArray validate(const QJsonObject &payload);
 
-void install(http::Router &server, Context &context);
+void install(web::Router &server, Context &context);
 
 } // namespace analytics

@@ -7,5 +7,5 @@
 #include <httplib.h>
 
 namespace auth {
-void install(http::Router &server, Context &context);
+void install(web::Router &server, Context &context);
 }

@@ -33,7 +33,7 @@ struct Settings {
     int generationWorkers = 2;        // "generate" calls computing at once (serve: the cores)
     int generationQueue = 64;         // calls waiting for a worker; the next is turned away as busy
     bool verbose = false;
-    http::Limits limits;              // connections, heads, time limits (maxBodyBytes above wins)
+    web::Limits limits;              // connections, heads, time limits (maxBodyBytes above wins)
 };
 
 // Holds the open server-sent event streams: one thread, woken when a push message is stored and
@@ -49,12 +49,12 @@ public:
     bool stopping() const { return m_stopping; }
 
     // Keeps a stream of the token's messages stored after `cursor`.
-    void attach(store::Store &store, const QString &token, qint64 cursor, std::shared_ptr<http::StreamWriter> writer);
+    void attach(store::Store &store, const QString &token, qint64 cursor, std::shared_ptr<web::StreamWriter> writer);
 
     struct Stream {
         QString token;
         qint64 cursor = 0;
-        std::shared_ptr<http::StreamWriter> writer;
+        std::shared_ptr<web::StreamWriter> writer;
         std::chrono::steady_clock::time_point lastWrite;
     };
 

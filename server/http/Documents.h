@@ -8,7 +8,7 @@
 #include <httplib.h>
 
 namespace documents {
-void install(http::Router &server, Context &context);
+void install(web::Router &server, Context &context);
 
 // A template marked "needs": "remote" (a tool only the remote picture provider can honour) while the
 // server runs the local provider: reads leave it out, as if it were not there.

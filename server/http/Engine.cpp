@@ -21,7 +21,7 @@ namespace beast = boost::beast;
 namespace bhttp = boost::beast::http;
 using tcp = net::ip::tcp;
 
-namespace http {
+namespace web {
 
 namespace {
 
@@ -254,6 +254,7 @@ private:
 };
 
 constexpr size_t kDrainBytes = 16 * 1024;
+constexpr size_t kDrainBudgetBytes = 64 * 1024 * 1024;
 
 // One client connection; every member is used on the event loop's thread only.
 class Session : public std::enable_shared_from_this<Session> {
@@ -333,6 +334,8 @@ private:
     {
         if (ec == bhttp::error::header_limit)
             return respondError(431);
+        if (ec == bhttp::error::body_limit) // a Content-Length above the limit, known from the head
+            return respondError(413);
         if (ec == bhttp::error::end_of_stream || ec == beast::error::timeout || ec == net::error::operation_aborted
             || ec == net::error::eof || ec == net::error::connection_reset)
             return closeNow();
@@ -384,7 +387,7 @@ private:
     std::shared_ptr<httplib::Request> makeRequest(bool withBody)
     {
         auto req = std::make_shared<httplib::Request>();
-        if (!m_parser || !m_parser->is_header_done())
+        if (!m_parser) // what the head had before it failed is there: the path chooses the error's form
             return req;
         auto &head = m_parser->get();
         req->method = std::string(head.method_string());
@@ -424,7 +427,8 @@ private:
         auto req = makeRequest(true);
         const bool keepAlive = m_parser->keep_alive();
         m_parser.reset();
-        if (m_buffer.size() == 0 && m_buffer.capacity() > 16 * 1024)
+        // An idle connection (or an open stream) keeps no read buffer.
+        if (m_buffer.size() == 0)
             m_buffer.shrink_to_fit();
         ++m_e.inflight;
         m_e.pool->post([self = shared_from_this(), req, keepAlive] { self->handle(*req, keepAlive); });
@@ -526,7 +530,7 @@ private:
         m_out = std::move(bytes);
         m_stream.expires_after(std::chrono::seconds(m_e.limits.writeTimeoutSeconds));
         net::async_write(m_stream, net::buffer(m_out), [self = shared_from_this(), keepAlive, linger](beast::error_code ec, size_t) {
-            self->m_out = {};
+            std::string().swap(self->m_out); // assigning {} would keep the capacity
             if (!ec && linger)
                 return self->lingerThenClose();
             if (ec || !keepAlive)
@@ -545,7 +549,7 @@ private:
         m_buffer.shrink_to_fit();
         m_drain = std::make_unique<char[]>(kDrainBytes);
         m_stream.expires_after(std::chrono::seconds(2));
-        drain(m_e.limits.maxBodyBytes);
+        drain(kDrainBudgetBytes);
     }
     void drain(size_t budget)
     {
@@ -567,7 +571,7 @@ private:
         net::async_write(m_stream, net::buffer(m_out), [self = shared_from_this()](beast::error_code ec, size_t) {
             self->m_writing = false;
             self->m_queuedBytes -= self->m_out.size();
-            self->m_out = {};
+            std::string().swap(self->m_out); // assigning {} would keep the capacity
             if (ec)
                 return self->closeNow();
             if (!self->m_queue.empty())
@@ -694,6 +698,10 @@ void Engine::Impl::scheduleTrim()
 Engine::Engine(const Router &router, Limits limits, int handlerThreads, Hooks hooks)
     : d(std::make_unique<Impl>(router, limits, handlerThreads, std::move(hooks)))
 {
+    // Fixed thresholds: glibc would otherwise raise them after the first large body, keeping bodies
+    // and pictures in per-thread heaps whose tops malloc_trim does not give back.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 1024 * 1024);
 }
 
 Engine::~Engine()
@@ -754,4 +762,4 @@ Engine::Stats Engine::stats() const
     return Stats{d->connections.load(), d->streams.load()};
 }
 
-} // namespace http
+} // namespace web

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace http {
+namespace web {
 
 struct Limits {
     size_t maxBodyBytes = 24 * 1024 * 1024;
@@ -95,4 +95,4 @@ private:
     std::unique_ptr<Impl> d;
 };
 
-} // namespace http
+} // namespace web

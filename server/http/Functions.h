@@ -9,7 +9,7 @@
 
 namespace functions {
 
-void install(http::Router &server, Context &context);
+void install(web::Router &server, Context &context);
 
 // The generate function's view of the store: templates, maintenance flag, daily quota, history.
 class StoreEnvironment : public generate::Environment {

@@ -11,6 +11,6 @@ namespace legal {
 // "de" or "en": the query's "lang" when it names one of them, else the first of those two in
 // Accept-Language (quality values respected), else "en".
 QString languageFor(const QString &queryLanguage, const QString &acceptLanguage);
-void install(http::Router &server);
+void install(web::Router &server);
 
 } // namespace legal

@@ -11,6 +11,6 @@ namespace media {
 
 bool isSafeName(const QString &name); // [A-Za-z0-9._-], not starting with '.', at most 200 characters
 QByteArray contentType(const QString &name);
-void install(http::Router &server, Context &context);
+void install(web::Router &server, Context &context);
 
 } // namespace media

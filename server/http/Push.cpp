@@ -47,7 +47,7 @@ void PushHub::join()
         dispatcher.join();
 }
 
-void PushHub::attach(store::Store &store, const QString &token, qint64 cursor, std::shared_ptr<http::StreamWriter> writer)
+void PushHub::attach(store::Store &store, const QString &token, qint64 cursor, std::shared_ptr<web::StreamWriter> writer)
 {
     {
         std::lock_guard lock(m_mutex);
@@ -180,7 +180,7 @@ void stream(Context &ctx, const httplib::Request &req, httplib::Response &res)
         cursor = ctx.store.lastPushMessageId();
     res.set_header("Cache-Control", "no-cache");
     res.set_header("X-Accel-Buffering", "no");
-    http::holdStream(res, "text/event-stream", [&ctx, token, cursor](const std::shared_ptr<http::StreamWriter> &writer) {
+    web::holdStream(res, "text/event-stream", [&ctx, token, cursor](const std::shared_ptr<web::StreamWriter> &writer) {
         writer->write("retry: 2000\n: connected\n\n");
         ctx.push.attach(ctx.store, token, cursor, writer);
     });
@@ -243,7 +243,7 @@ qint64 send(store::Store &store, const Message &m)
     return store.addPushMessage(m.topic, QJsonDocument(payload).toJson(QJsonDocument::Compact));
 }
 
-void install(http::Router &server, Context &ctx)
+void install(web::Router &server, Context &ctx)
 {
     server.Post("/push/v1/subscribe",
                 [&ctx](const httplib::Request &req, httplib::Response &res) { subscription(ctx, req, res, true); });

@@ -27,6 +27,6 @@ std::optional<Message> parseMessage(const QJsonObject &json, QString *reason);
 // Stores the message; returns its id.
 qint64 send(store::Store &store, const Message &message);
 
-void install(http::Router &server, Context &context);
+void install(web::Router &server, Context &context);
 
 } // namespace push

@@ -56,7 +56,7 @@ void fillError(const Context &ctx, const httplib::Request &req, httplib::Respons
 
 HttpServer::HttpServer(Context &ctx) : m_ctx(ctx)
 {
-    http::Engine::Hooks hooks;
+    web::Engine::Hooks hooks;
     hooks.error = [&ctx](const httplib::Request &req, httplib::Response &res) {
         if (res.body.empty() && res.status >= 400)
             fillError(ctx, req, res);
@@ -94,9 +94,9 @@ HttpServer::HttpServer(Context &ctx) : m_ctx(ctx)
     legal::install(svr);
     functions::install(svr, ctx); // last: its pattern is the widest
 
-    http::Limits limits = ctx.settings.limits;
+    web::Limits limits = ctx.settings.limits;
     limits.maxBodyBytes = size_t(ctx.settings.maxBodyBytes);
-    m_engine = std::make_unique<http::Engine>(m_router, limits, std::max(4, ctx.settings.threads), std::move(hooks));
+    m_engine = std::make_unique<web::Engine>(m_router, limits, std::max(4, ctx.settings.threads), std::move(hooks));
 }
 
 HttpServer::~HttpServer() = default;

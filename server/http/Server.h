@@ -19,6 +19,6 @@ public:
 
 private:
     Context &m_ctx;
-    http::Router m_router;
-    std::unique_ptr<http::Engine> m_engine;
+    web::Router m_router;
+    std::unique_ptr<web::Engine> m_engine;
 };

@@ -4,8 +4,12 @@
 #include "ServerTestUtil.h"
 #include "TestMain.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QTcpSocket>
 #include <memory>
 #include <vector>
@@ -38,6 +42,25 @@ bool readUntil(QTcpSocket &socket, QByteArray *seen, const QByteArray &needle, i
     }
     *seen += socket.readAll();
     return seen->contains(needle);
+}
+
+// The resident memory (MB) of the server whose command line names its data folder; -1 when not found.
+double residentMb(const ServerProcess &server)
+{
+    const QByteArray dataDir = server.dataDir().toLocal8Bit();
+    for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (!cmdline.open(QIODevice::ReadOnly) || !cmdline.readAll().contains(dataDir))
+            continue;
+        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("VmRSS:"))
+                return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+        }
+    }
+    return -1;
 }
 
 // /healthz answered within the time (the client's own limit: a frozen server fails it).
@@ -233,6 +256,38 @@ private slots:
         QCOMPARE(extra->state(), QAbstractSocket::UnconnectedState);
         held.pop_back();
         QTRY_VERIFY_WITH_TIMEOUT(healthy(limited), 10000);
+    }
+
+    // What a burst of large requests took is given back once the server is idle again.
+    void memoryGivenBackAfterBurst()
+    {
+        ServerProcess server({}, knownSecrets());
+        QVERIFY2(server.start(), qPrintable(server.errorString()));
+        QVERIFY(healthy(server));
+        QTest::qWait(3000);
+        const double idle = residentMb(server);
+        QVERIFY(idle > 0);
+        const QByteArray body = "{\"data\":\"" + QByteArray(8 * 1024 * 1024, 'a') + "\"}";
+        QNetworkAccessManager manager;
+        for (int round = 0; round < 2; ++round) {
+            QList<QNetworkReply *> replies;
+            for (int i = 0; i < 24; ++i) {
+                QNetworkRequest request(QUrl(server.baseUrl() + kPing));
+                request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+                replies << manager.post(request, body);
+            }
+            for (QNetworkReply *reply : replies) {
+                if (!reply->isFinished()) {
+                    QEventLoop loop;
+                    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+                    loop.exec();
+                }
+                QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+                reply->deleteLater();
+            }
+        }
+        QTRY_VERIFY2_WITH_TIMEOUT(residentMb(server) < idle + 50,
+                                  qPrintable(QString("%1 MB, idle %2").arg(residentMb(server)).arg(idle)), 30000);
     }
 
     void cleanupTestCase()
