@@ -302,7 +302,8 @@ public:
             data = chunkFrame(data);
         }
         // A client that does not read is dropped rather than buffered without end.
-        if (m_queuedBytes + data.size() > m_e.limits.maxStreamBacklogBytes)
+        // (What already waits counts: one large event, a callable's result, still goes out.)
+        if (m_queuedBytes > m_e.limits.maxStreamBacklogBytes)
             return closeNow();
         m_queuedBytes += data.size();
         m_queue.push_back(std::move(data));
