@@ -70,9 +70,16 @@ const std::map<std::string, const char *> kCommandHelp = {
                           0 = unlimited); beyond them sign-up answers 429 RESOURCE_EXHAUSTED
   --enforce-attestation   callables need a valid X-Firebase-AppCheck token (env LUMORA_ENFORCE_ATTESTATION=1);
                           the debug exchange then accepts only the configured debug token
-  --max-body BYTES        largest request body (default 25165824); larger bodies get 413
-  --threads N             worker threads (default 32); each open connection or event stream holds one.
-                          Raised when needed to hold every computing and waiting generation plus 16
+  --max-body BYTES        largest request body however it is framed (default 25165824); larger get 413
+  --threads N             handler threads (default 32); a request holds one only while it is handled,
+                          never while it is read or while an event stream stays open. Raised when needed
+                          to hold every computing and waiting generation plus 16
+  --max-connections N     open connections at once (default 20000); beyond, new ones are closed
+  --max-client-connections N
+                          open connections per client address (default 256; 0 = no limit)
+  --header-timeout SECONDS
+                          a request's head, and an idle kept-alive connection, within this (default 10)
+  --body-timeout SECONDS  a request's whole body within this after its head (default 30)
   --generation-workers N  "generate" calls computing at once (default: the number of cores)
   --generation-queue N    calls waiting for a worker, first come first served (default 64); beyond
                           them "generate" answers RESOURCE_EXHAUSTED "The server is busy." at once
@@ -245,9 +252,9 @@ void printSeed(const bundle::SeedResult &r)
 int serve(const Args &args)
 {
     allowOnly(args, {"--host", "--port", "--project", "--region", "--daily-quota", "--device-quota", "--signups-per-hour",
-                     "--refresh-grace",
-                     "--enforce-attestation",
-                     "--max-body", "--threads", "--generation-workers", "--generation-queue", "--verbose", "--seed"});
+                     "--refresh-grace", "--enforce-attestation", "--max-body", "--threads", "--max-connections",
+                     "--max-client-connections", "--header-timeout", "--body-timeout", "--generation-workers",
+                     "--generation-queue", "--verbose", "--seed"});
     Settings s;
     s.dataDir = dataDir(args);
     s.host = args.value("--host", s.host);
@@ -270,6 +277,10 @@ int serve(const Args &args)
     s.analyticsSecret = qgetenv("LUMORA_ANALYTICS_SECRET");
     s.maxBodyBytes = intOption(args, "--max-body", int(s.maxBodyBytes), 1024, 512 * 1024 * 1024);
     s.threads = intOption(args, "--threads", s.threads, 4, 1024);
+    s.limits.maxConnections = intOption(args, "--max-connections", s.limits.maxConnections, 1, 10000000);
+    s.limits.maxConnectionsPerClient = intOption(args, "--max-client-connections", s.limits.maxConnectionsPerClient, 0, 10000000);
+    s.limits.headerTimeoutSeconds = intOption(args, "--header-timeout", s.limits.headerTimeoutSeconds, 1, 3600);
+    s.limits.bodyTimeoutSeconds = intOption(args, "--body-timeout", s.limits.bodyTimeoutSeconds, 1, 3600);
     s.generationWorkers = intOption(args, "--generation-workers", std::max(1, int(std::thread::hardware_concurrency())), 1, 256);
     s.generationQueue = intOption(args, "--generation-queue", s.generationQueue, 0, 1024);
     // A waiting generation holds its request thread: reads and event streams keep threads of their own.

@@ -152,7 +152,7 @@ void collect(Context &ctx, const httplib::Request &req, httplib::Response &res, 
 
 } // namespace
 
-void install(httplib::Server &server, Context &ctx)
+void install(web::Router &server, Context &ctx)
 {
     server.Post("/mp/collect", [&ctx](const httplib::Request &req, httplib::Response &res) { collect(ctx, req, res, false); });
     server.Post("/debug/mp/collect",

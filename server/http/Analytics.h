@@ -6,6 +6,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include "Engine.h"
 #include <httplib.h>
 #include <vector>
 
@@ -22,6 +23,6 @@ Validation check(const QJsonObject &payload);
 // Validation messages for a payload; empty when valid.
 QJsonArray validate(const QJsonObject &payload);
 
-void install(httplib::Server &server, Context &context);
+void install(web::Router &server, Context &context);
 
 } // namespace analytics

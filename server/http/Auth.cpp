@@ -156,7 +156,7 @@ void exchangeDebugToken(Context &ctx, const httplib::Request &req, httplib::Resp
 
 } // namespace
 
-void install(httplib::Server &server, Context &ctx)
+void install(web::Router &server, Context &ctx)
 {
     server.Post("/identitytoolkit.googleapis.com/v1/accounts:signUp",
                 [&ctx](const httplib::Request &req, httplib::Response &res) { signUp(ctx, req, res); });

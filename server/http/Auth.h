@@ -3,8 +3,9 @@
 // segments), and the attestation debug-token exchange.
 #include "Context.h"
 
+#include "Engine.h"
 #include <httplib.h>
 
 namespace auth {
-void install(httplib::Server &server, Context &context);
+void install(web::Router &server, Context &context);
 }

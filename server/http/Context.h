@@ -6,13 +6,17 @@
 #include "core/Store.h"
 #include "Runs.h"
 #include "generate/Admission.h"
+#include "Engine.h"
 
 #include <QString>
 #include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 #include "Callable.h"
 
@@ -33,22 +37,40 @@ struct Settings {
     int generationWorkers = 2;        // "generate" calls computing at once (serve: the cores)
     int generationQueue = 64;         // calls waiting for a worker; the next is turned away as busy
     bool verbose = false;
+    web::Limits limits;              // connections, heads, time limits (maxBodyBytes above wins)
 };
 
-// Wakes server-sent event streams when a push message is stored.
+// Holds the open server-sent event streams: one thread, woken when a push message is stored and
+// at least once a second, reads new messages once and writes each to the streams it concerns.
 class PushHub {
 public:
+    ~PushHub();
     void notify();
     // Waits until notify(), stop() or the timeout; returns false once stopping.
     bool wait(std::chrono::milliseconds timeout);
     void stop();
+    void join(); // after stop(): waits for the streams' thread, which uses the store
     bool stopping() const { return m_stopping; }
 
+    // Keeps a stream of the token's messages stored after `cursor`.
+    void attach(store::Store &store, const QString &token, qint64 cursor, std::shared_ptr<web::StreamWriter> writer);
+
+    struct Stream {
+        QString token;
+        qint64 cursor = 0;
+        std::shared_ptr<web::StreamWriter> writer;
+        std::chrono::steady_clock::time_point lastWrite;
+    };
+
 private:
+    void dispatch(store::Store &store);
+
     std::mutex m_mutex;
     std::condition_variable m_cv;
     quint64 m_generation = 0;
     std::atomic<bool> m_stopping{false};
+    std::vector<Stream> m_arrived; // under m_mutex, until the dispatching thread takes them
+    std::thread m_dispatcher;
 };
 
 struct CallContext {

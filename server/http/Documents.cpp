@@ -496,7 +496,7 @@ void answerOnPath(Context &ctx, const httplib::Request &req, httplib::Response &
 
 } // namespace
 
-void install(httplib::Server &server, Context &ctx)
+void install(web::Router &server, Context &ctx)
 {
     static const std::string pattern = R"(/v1/projects/([^/]+)/databases/([^/]+)/documents(/.*)?)";
     static const std::string postPattern = R"(/v1/projects/([^/]+)/databases/([^/]+)/documents([/:].*)?)";

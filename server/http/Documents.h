@@ -4,10 +4,11 @@
 // admin token.
 #include "Context.h"
 
+#include "Engine.h"
 #include <httplib.h>
 
 namespace documents {
-void install(httplib::Server &server, Context &context);
+void install(web::Router &server, Context &context);
 
 // A template marked "needs": "remote" (a tool only the remote picture provider can honour) while the
 // server runs the local provider: reads leave it out, as if it were not there.

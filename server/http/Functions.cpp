@@ -160,7 +160,7 @@ void call(Context &ctx, const httplib::Request &req, httplib::Response &res)
 
 } // namespace
 
-void install(httplib::Server &server, Context &ctx)
+void install(web::Router &server, Context &ctx)
 {
     // Registered last: the pattern would also match other three-segment paths.
     static const std::string pattern = R"(/([^/]+)/([^/]+)/([^/]+))";

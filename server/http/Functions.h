@@ -4,11 +4,12 @@
 #include "Context.h"
 #include "generate/GenerateEnvironment.h"
 
+#include "Engine.h"
 #include <httplib.h>
 
 namespace functions {
 
-void install(httplib::Server &server, Context &context);
+void install(web::Router &server, Context &context);
 
 // The generate function's view of the store: templates, maintenance flag, daily quota, history.
 class StoreEnvironment : public generate::Environment {

@@ -289,7 +289,7 @@ QString languageFor(const QString &queryLanguage, const QString &acceptLanguage)
     return best;
 }
 
-void install(httplib::Server &server)
+void install(web::Router &server)
 {
     server.Get(R"(/legal/(terms|privacy|eula))", [](const httplib::Request &req, httplib::Response &res) {
         QString language = languageFor(QString::fromStdString(req.get_param_value("lang")),

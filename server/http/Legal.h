@@ -4,6 +4,7 @@
 // has it (en, de, fr, es, pt, ja, ar), else in English. The addresses are stable: the app's
 // default configuration points at them.
 #include <QString>
+#include "Engine.h"
 #include <httplib.h>
 
 namespace legal {
@@ -11,6 +12,6 @@ namespace legal {
 // One of the pages' languages: the query's "lang" when it names one ("pt-BR" names "pt"), else the
 // best-rated of them in Accept-Language, else "en".
 QString languageFor(const QString &queryLanguage, const QString &acceptLanguage);
-void install(httplib::Server &server);
+void install(web::Router &server);
 
 } // namespace legal

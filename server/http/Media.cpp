@@ -97,7 +97,7 @@ QByteArray contentType(const QString &name)
     return "application/octet-stream";
 }
 
-void install(httplib::Server &server, Context &ctx)
+void install(web::Router &server, Context &ctx)
 {
     server.Get(R"(/media/(.*))", [&ctx](const httplib::Request &req, httplib::Response &res) { serve(ctx, req, res); });
 }

@@ -4,12 +4,13 @@
 // symbolic links included.
 #include "Context.h"
 
+#include "Engine.h"
 #include <httplib.h>
 
 namespace media {
 
 bool isSafeName(const QString &name); // [A-Za-z0-9._-], not starting with '.', at most 200 characters
 QByteArray contentType(const QString &name);
-void install(httplib::Server &server, Context &context);
+void install(web::Router &server, Context &context);
 
 } // namespace media

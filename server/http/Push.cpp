@@ -4,6 +4,8 @@
 
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <cstdio>
+#include <map>
 
 void PushHub::notify()
 {
@@ -26,6 +28,106 @@ void PushHub::stop()
 {
     m_stopping = true;
     notify();
+}
+
+PushHub::~PushHub()
+{
+    stop();
+    join();
+}
+
+void PushHub::join()
+{
+    std::thread dispatcher;
+    {
+        std::lock_guard lock(m_mutex);
+        dispatcher = std::move(m_dispatcher);
+    }
+    if (dispatcher.joinable())
+        dispatcher.join();
+}
+
+void PushHub::attach(store::Store &store, const QString &token, qint64 cursor, std::shared_ptr<web::StreamWriter> writer)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_stopping) {
+            writer->close();
+            return;
+        }
+        m_arrived.push_back(Stream{token, cursor, std::move(writer), std::chrono::steady_clock::now()});
+        if (!m_dispatcher.joinable())
+            m_dispatcher = std::thread([this, &store] { dispatch(store); });
+    }
+    notify(); // what was stored after its cursor goes out now, not at the next tick
+}
+
+void PushHub::dispatch(store::Store &store)
+{
+    using Clock = std::chrono::steady_clock;
+    std::vector<Stream> streams;
+    quint64 seen = 0;
+    for (;;) {
+        {
+            // A message stored while the last round ran is not missed: the round counter moved.
+            std::unique_lock lock(m_mutex);
+            m_cv.wait_for(lock, std::chrono::seconds(1), [&] { return m_generation != seen || m_stopping; });
+            seen = m_generation;
+            if (m_stopping)
+                break;
+            std::move(m_arrived.begin(), m_arrived.end(), std::back_inserter(streams));
+            m_arrived.clear();
+        }
+        std::erase_if(streams, [](const Stream &s) { return !s.writer->isOpen(); });
+        if (streams.empty())
+            continue;
+        try {
+            const qint64 last = store.lastPushMessageId();
+            qint64 from = last;
+            for (const Stream &s : streams)
+                from = std::min(from, s.cursor);
+            // Every message after the oldest cursor is read once, a page at a time, for all streams.
+            std::map<QString, std::vector<QString>> topicsByToken;
+            while (from < last) {
+                const auto page = store.pushMessagesAfter(from);
+                if (page.empty())
+                    break;
+                for (Stream &s : streams) {
+                    if (s.cursor >= page.back().id)
+                        continue;
+                    auto topics = topicsByToken.find(s.token);
+                    if (topics == topicsByToken.end())
+                        topics = topicsByToken.emplace(s.token, store.topicsOf(s.token)).first;
+                    for (const store::PushMessage &m : page) {
+                        if (m.id <= s.cursor)
+                            continue;
+                        s.cursor = m.id;
+                        if (std::find(topics->second.begin(), topics->second.end(), m.topic) == topics->second.end())
+                            continue;
+                        s.writer->write("id: " + std::to_string(m.id) + "\nevent: message\ndata: " + m.payload.toStdString() + "\n\n");
+                        s.lastWrite = Clock::now();
+                    }
+                }
+                from = page.back().id;
+            }
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "lumora-server: push streams: %s\n", e.what());
+        }
+        // An idle comment now and then finds clients that went away.
+        const auto now = Clock::now();
+        for (Stream &s : streams) {
+            if (now - s.lastWrite >= std::chrono::seconds(15)) {
+                s.writer->write(": ping\n\n");
+                s.lastWrite = now;
+            }
+        }
+    }
+    for (Stream &s : streams)
+        s.writer->close();
+    std::lock_guard lock(m_mutex);
+    for (Stream &s : m_arrived)
+        s.writer->close();
+    m_arrived.clear();
 }
 
 namespace push {
@@ -76,48 +178,11 @@ void stream(Context &ctx, const httplib::Request &req, httplib::Response &res)
     qint64 cursor = since.toLongLong(&ok);
     if (!ok || cursor < 0)
         cursor = ctx.store.lastPushMessageId();
-    struct StreamState {
-        qint64 cursor;
-        bool greeted = false;
-        int idleSeconds = 0;
-    };
-    auto state = std::make_shared<StreamState>(StreamState{cursor});
     res.set_header("Cache-Control", "no-cache");
     res.set_header("X-Accel-Buffering", "no");
-    res.set_chunked_content_provider("text/event-stream", [&ctx, token, state](size_t, httplib::DataSink &sink) {
-        if (!state->greeted) {
-            state->greeted = true;
-            static const char hello[] = "retry: 2000\n: connected\n\n";
-            return sink.write(hello, sizeof hello - 1);
-        }
-        if (ctx.push.stopping()) {
-            sink.done();
-            return false;
-        }
-        const auto messages = ctx.store.pushMessagesAfter(state->cursor);
-        if (messages.empty()) {
-            if (!ctx.push.wait(std::chrono::seconds(1))) {
-                sink.done();
-                return false;
-            }
-            // An idle comment now and then finds clients that went away.
-            if (++state->idleSeconds < 15)
-                return sink.is_writable();
-            state->idleSeconds = 0;
-            static const char ping[] = ": ping\n\n";
-            return sink.write(ping, sizeof ping - 1);
-        }
-        state->idleSeconds = 0;
-        const auto topics = ctx.store.topicsOf(token);
-        for (const store::PushMessage &m : messages) {
-            state->cursor = m.id;
-            if (std::find(topics.begin(), topics.end(), m.topic) == topics.end())
-                continue;
-            const QByteArray event = "id: " + QByteArray::number(m.id) + "\nevent: message\ndata: " + m.payload + "\n\n";
-            if (!sink.write(event.constData(), size_t(event.size())))
-                return false;
-        }
-        return true;
+    web::holdStream(res, "text/event-stream", [&ctx, token, cursor](const std::shared_ptr<web::StreamWriter> &writer) {
+        writer->write("retry: 2000\n: connected\n\n");
+        ctx.push.attach(ctx.store, token, cursor, writer);
     });
 }
 
@@ -178,7 +243,7 @@ qint64 send(store::Store &store, const Message &m)
     return store.addPushMessage(m.topic, QJsonDocument(payload).toJson(QJsonDocument::Compact));
 }
 
-void install(httplib::Server &server, Context &ctx)
+void install(web::Router &server, Context &ctx)
 {
     server.Post("/push/v1/subscribe",
                 [&ctx](const httplib::Request &req, httplib::Response &res) { subscription(ctx, req, res, true); });

@@ -10,6 +10,7 @@
 #include "Context.h"
 
 #include <QJsonObject>
+#include "Engine.h"
 #include <httplib.h>
 #include <optional>
 
@@ -26,6 +27,6 @@ std::optional<Message> parseMessage(const QJsonObject &json, QString *reason);
 // Stores the message; returns its id.
 qint64 send(store::Store &store, const Message &message);
 
-void install(httplib::Server &server, Context &context);
+void install(web::Router &server, Context &context);
 
 } // namespace push

@@ -55,52 +55,33 @@ void fillError(const Context &ctx, const httplib::Request &req, httplib::Respons
 
 } // namespace
 
-HttpServer::HttpServer(Context &ctx) : m_ctx(ctx), m_server(std::make_unique<httplib::Server>())
+HttpServer::HttpServer(Context &ctx) : m_ctx(ctx)
 {
-    auto &svr = *m_server;
-    const int threads = std::max(4, ctx.settings.threads);
-    // Every keep-alive connection and event stream holds a worker; the built-in pool of 8 is too small.
-    svr.new_task_queue = [threads] { return new httplib::ThreadPool(size_t(threads)); };
-    // Headers and body go out in separate writes; with Nagle each answer would wait for a delayed ACK.
-    svr.set_tcp_nodelay(true);
-    svr.set_keep_alive_max_count(1000);
-    svr.set_keep_alive_timeout(5);
-    svr.set_read_timeout(30);
-    svr.set_write_timeout(30);
-    svr.set_payload_max_length(size_t(ctx.settings.maxBodyBytes));
-
-    svr.set_error_handler(httplib::Server::HandlerWithResponse(
-        [&ctx](const httplib::Request &req, httplib::Response &res) {
-            if (res.body.empty() && res.status >= 400)
-                fillError(ctx, req, res);
-            return httplib::Server::HandlerResponse::Handled;
-        }));
-    svr.set_exception_handler([&ctx](const httplib::Request &req, httplib::Response &res, std::exception_ptr ep) {
-        std::string what = "unknown exception";
-        try {
-            std::rethrow_exception(ep);
-        } catch (const std::exception &e) {
-            what = e.what();
-        } catch (...) {
-        }
+    web::Engine::Hooks hooks;
+    hooks.error = [&ctx](const httplib::Request &req, httplib::Response &res) {
+        if (res.body.empty() && res.status >= 400)
+            fillError(ctx, req, res);
+    };
+    hooks.exception = [&ctx](const httplib::Request &req, httplib::Response &res, const std::string &what) {
         std::fprintf(stderr, "lumora-server: %s %s failed: %s\n", printable::escapedUtf8(req.method).constData(),
                      printable::escapedUtf8(req.path).constData(), printable::escapedUtf8(what).constData());
-        res.body.clear();
+        res = httplib::Response();
         res.status = 500;
         if (serviceFor(ctx, req.path) == Service::Callable)
             http::sendJson(res, 500, protocol::encodeError({protocol::StatusCode::Internal, QStringLiteral("INTERNAL")}));
         else
             http::sendError(res, 500, QStringLiteral("INTERNAL"), QStringLiteral("Internal error."));
-    });
+    };
     if (ctx.settings.verbose) {
         // Paths only: query strings may carry keys and secrets.
-        svr.set_logger([](const httplib::Request &req, const httplib::Response &res) {
+        hooks.log = [](const httplib::Request &req, const httplib::Response &res) {
             // Decoded paths can hold line breaks and terminal controls: escaped, one request per line.
             std::fprintf(stderr, "%s %s %d\n", printable::escapedUtf8(req.method).constData(),
                          printable::escapedUtf8(req.path).constData(), res.status);
-        });
+        };
     }
 
+    auto &svr = m_router;
     // A load balancer takes an instance out when its database is out of reach; the reason stays in the log.
     svr.Get("/healthz", [&ctx](const httplib::Request &, httplib::Response &res) {
         QString error;
@@ -116,25 +97,29 @@ HttpServer::HttpServer(Context &ctx) : m_ctx(ctx), m_server(std::make_unique<htt
     media::install(svr, ctx);
     legal::install(svr);
     functions::install(svr, ctx); // last: its pattern is the widest
+
+    web::Limits limits = ctx.settings.limits;
+    limits.maxBodyBytes = size_t(ctx.settings.maxBodyBytes);
+    m_engine = std::make_unique<web::Engine>(m_router, limits, std::max(4, ctx.settings.threads), std::move(hooks));
 }
 
 HttpServer::~HttpServer() = default;
 
 int HttpServer::bind()
 {
-    const std::string host = m_ctx.settings.host.toStdString();
-    if (m_ctx.settings.port == 0)
-        return m_server->bind_to_any_port(host);
-    return m_server->bind_to_port(host, m_ctx.settings.port) ? m_ctx.settings.port : -1;
+    return m_engine->bind(m_ctx.settings.host.toStdString(), m_ctx.settings.port);
 }
 
 bool HttpServer::run()
 {
-    return m_server->listen_after_bind();
+    const bool ok = m_engine->run();
+    m_ctx.push.stop();
+    m_ctx.push.join();
+    return ok;
 }
 
 void HttpServer::stop()
 {
     m_ctx.push.stop();
-    m_server->stop();
+    m_engine->stop();
 }

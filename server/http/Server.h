@@ -1,13 +1,10 @@
 #pragma once
-// The HTTP front: one httplib server with every service's routes, the error forms for answers the
+// The HTTP front: every service's routes on the event-driven engine, the error forms for answers the
 // routes did not write (unknown path, 413, malformed request), and orderly shutdown.
 #include "Context.h"
+#include "Engine.h"
 
 #include <memory>
-
-namespace httplib {
-class Server;
-}
 
 class HttpServer {
 public:
@@ -22,5 +19,6 @@ public:
 
 private:
     Context &m_ctx;
-    std::unique_ptr<httplib::Server> m_server;
+    web::Router m_router;
+    std::unique_ptr<web::Engine> m_engine;
 };
