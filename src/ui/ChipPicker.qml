@@ -39,8 +39,6 @@ Flickable {
             contentX = Math.max(0, Math.min(room, chip.x + chip.width + margin - width))
     }
     onSelectionChanged: Qt.callLater(reveal)
-    onWidthChanged: Qt.callLater(reveal)
-    onContentWidthChanged: Qt.callLater(reveal)
     onOptionsChanged: Qt.callLater(reveal)
 
     implicitHeight: chips.implicitHeight
@@ -55,8 +53,9 @@ Flickable {
         if (LayoutMirroring.enabled)
             contentX = Math.max(0, contentWidth - width)
     }
-    onContentWidthChanged: showLeadingEnd()
-    onWidthChanged: showLeadingEnd()
+    // The chosen chip is then brought into view.
+    onContentWidthChanged: { showLeadingEnd(); Qt.callLater(reveal) }
+    onWidthChanged: { showLeadingEnd(); Qt.callLater(reveal) }
 
     Row {
         id: chips
