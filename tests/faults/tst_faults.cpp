@@ -262,7 +262,7 @@ private slots:
         rig.generator.start(
             GenerationRequest::restyle(Picture::fromEncoded(smallPng()), QStringLiteral("ink")), this,
             [](const Creation &) { QFAIL("no picture was expected"); },
-            [&](const QString &description) { failed << description; });
+            [&](const QString &description, bool) { failed << description; });
         QVERIFY(rig.generator.isRunning());
         QTRY_VERIFY_WITH_TIMEOUT(!rig.generator.isRunning(), 60000);
         const qint64 took = clock.elapsed();
