@@ -303,7 +303,7 @@ public:
         }
         // A client that does not read is dropped rather than buffered without end.
         // (What already waits counts: one large event, a callable's result, still goes out.)
-        if (m_queuedBytes > m_e.limits.maxStreamBacklogBytes)
+        if (frame && m_queuedBytes > m_e.limits.maxStreamBacklogBytes)
             return closeNow();
         m_queuedBytes += data.size();
         m_queue.push_back(std::move(data));
@@ -314,6 +314,7 @@ public:
     {
         if (m_closed || m_finishing)
             return;
+        // The closing chunk always goes out after what waits, however large (a callable's result).
         enqueue("0\r\n\r\n", false);
         m_finishing = true;
         if (!m_writing)
