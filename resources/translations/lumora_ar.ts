@@ -254,6 +254,10 @@
         <source>Cancel</source>
         <translation>إلغاء</translation>
     </message>
+    <message>
+        <source>Reading your prompt…</source>
+        <translation>جارٍ قراءة وصفك…</translation>
+    </message>
 </context>
 <context>
     <name>HomeView</name>
@@ -598,6 +602,14 @@
         <source>Allow photo access in Settings to save images.</source>
         <translation>اسمح بالوصول إلى الصور من الإعدادات لحفظ الصور.</translation>
     </message>
+    <message>
+        <source>In %1</source>
+        <translation>في %1</translation>
+    </message>
+    <message>
+        <source>Image copied.</source>
+        <translation>تم نسخ الصورة.</translation>
+    </message>
 </context>
 <context>
     <name>ResultView</name>
@@ -710,6 +722,18 @@
     <message>
         <source>Pages can&apos;t be shown inside the app on this device.</source>
         <translation>لا يمكن عرض الصفحات داخل التطبيق على هذا الجهاز.</translation>
+    </message>
+    <message>
+        <source>This page can&apos;t be opened on this device.</source>
+        <translation>لا يمكن فتح هذه الصفحة على هذا الجهاز.</translation>
+    </message>
+    <message>
+        <source>Address copied</source>
+        <translation>تم نسخ العنوان</translation>
+    </message>
+    <message>
+        <source>Copy Address</source>
+        <translation>نسخ العنوان</translation>
     </message>
 </context>
 <context>

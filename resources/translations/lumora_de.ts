@@ -719,6 +719,18 @@
         <source>Pages can&apos;t be shown inside the app on this device.</source>
         <translation>Auf diesem Gerät können Seiten nicht in der App angezeigt werden.</translation>
     </message>
+    <message>
+        <source>This page can&apos;t be opened on this device.</source>
+        <translation>Diese Seite kann auf diesem Gerät nicht geöffnet werden.</translation>
+    </message>
+    <message>
+        <source>Address copied</source>
+        <translation>Adresse kopiert</translation>
+    </message>
+    <message>
+        <source>Copy Address</source>
+        <translation>Adresse kopieren</translation>
+    </message>
 </context>
 <context>
     <name>ScreenBar</name>

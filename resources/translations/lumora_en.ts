@@ -11,4 +11,14 @@
         </translation>
     </message>
 </context>
+<context>
+    <name>TemplateCard</name>
+    <message numerus="yes">
+        <source>%n photos</source>
+        <translation>
+            <numerusform>%n photo</numerusform>
+            <numerusform>%n photos</numerusform>
+        </translation>
+    </message>
+</context>
 </TS>

@@ -250,6 +250,10 @@
         <source>Cancel</source>
         <translation>Cancelar</translation>
     </message>
+    <message>
+        <source>Reading your prompt…</source>
+        <translation>Leyendo tu prompt…</translation>
+    </message>
 </context>
 <context>
     <name>HomeView</name>
@@ -594,6 +598,14 @@
         <source>Allow photo access in Settings to save images.</source>
         <translation>Permite el acceso a las fotos en Ajustes para guardar imágenes.</translation>
     </message>
+    <message>
+        <source>In %1</source>
+        <translation>En %1</translation>
+    </message>
+    <message>
+        <source>Image copied.</source>
+        <translation>Imagen copiada.</translation>
+    </message>
 </context>
 <context>
     <name>ResultView</name>
@@ -706,6 +718,18 @@
     <message>
         <source>Pages can&apos;t be shown inside the app on this device.</source>
         <translation>En este dispositivo, las páginas no se pueden mostrar dentro de la app.</translation>
+    </message>
+    <message>
+        <source>This page can&apos;t be opened on this device.</source>
+        <translation>Esta página no se puede abrir en este dispositivo.</translation>
+    </message>
+    <message>
+        <source>Address copied</source>
+        <translation>Dirección copiada</translation>
+    </message>
+    <message>
+        <source>Copy Address</source>
+        <translation>Copiar dirección</translation>
     </message>
 </context>
 <context>

@@ -250,6 +250,10 @@
         <source>Cancel</source>
         <translation>Annuler</translation>
     </message>
+    <message>
+        <source>Reading your prompt…</source>
+        <translation>Lecture de votre prompt…</translation>
+    </message>
 </context>
 <context>
     <name>HomeView</name>
@@ -594,6 +598,14 @@
         <source>Allow photo access in Settings to save images.</source>
         <translation>Autorisez l’accès aux photos dans Réglages pour enregistrer des images.</translation>
     </message>
+    <message>
+        <source>In %1</source>
+        <translation>Dans %1</translation>
+    </message>
+    <message>
+        <source>Image copied.</source>
+        <translation>Image copiée.</translation>
+    </message>
 </context>
 <context>
     <name>ResultView</name>
@@ -706,6 +718,18 @@
     <message>
         <source>Pages can&apos;t be shown inside the app on this device.</source>
         <translation>Sur cet appareil, les pages ne peuvent pas s’afficher dans l’app.</translation>
+    </message>
+    <message>
+        <source>This page can&apos;t be opened on this device.</source>
+        <translation>Cette page ne peut pas être ouverte sur cet appareil.</translation>
+    </message>
+    <message>
+        <source>Address copied</source>
+        <translation>Adresse copiée</translation>
+    </message>
+    <message>
+        <source>Copy Address</source>
+        <translation>Copier l’adresse</translation>
     </message>
 </context>
 <context>

@@ -249,6 +249,10 @@
         <source>Cancel</source>
         <translation>キャンセル</translation>
     </message>
+    <message>
+        <source>Reading your prompt…</source>
+        <translation>プロンプトを読み込んでいます…</translation>
+    </message>
 </context>
 <context>
     <name>HomeView</name>
@@ -593,6 +597,14 @@
         <source>Allow photo access in Settings to save images.</source>
         <translation>画像を保存するには、設定で写真へのアクセスを許可してください。</translation>
     </message>
+    <message>
+        <source>In %1</source>
+        <translation>保存先: %1</translation>
+    </message>
+    <message>
+        <source>Image copied.</source>
+        <translation>画像をコピーしました。</translation>
+    </message>
 </context>
 <context>
     <name>ResultView</name>
@@ -705,6 +717,18 @@
     <message>
         <source>Pages can&apos;t be shown inside the app on this device.</source>
         <translation>このデバイスでは、アプリ内でページを表示できません。</translation>
+    </message>
+    <message>
+        <source>This page can&apos;t be opened on this device.</source>
+        <translation>このページはこのデバイスでは開けません。</translation>
+    </message>
+    <message>
+        <source>Address copied</source>
+        <translation>アドレスをコピーしました</translation>
+    </message>
+    <message>
+        <source>Copy Address</source>
+        <translation>アドレスをコピー</translation>
     </message>
 </context>
 <context>

@@ -250,6 +250,10 @@
         <source>Cancel</source>
         <translation>Cancelar</translation>
     </message>
+    <message>
+        <source>Reading your prompt…</source>
+        <translation>Lendo seu prompt…</translation>
+    </message>
 </context>
 <context>
     <name>HomeView</name>
@@ -594,6 +598,14 @@
         <source>Allow photo access in Settings to save images.</source>
         <translation>Permita o acesso às fotos em Ajustes para salvar imagens.</translation>
     </message>
+    <message>
+        <source>In %1</source>
+        <translation>Em %1</translation>
+    </message>
+    <message>
+        <source>Image copied.</source>
+        <translation>Imagem copiada.</translation>
+    </message>
 </context>
 <context>
     <name>ResultView</name>
@@ -706,6 +718,18 @@
     <message>
         <source>Pages can&apos;t be shown inside the app on this device.</source>
         <translation>Neste dispositivo, as páginas não podem ser exibidas dentro do app.</translation>
+    </message>
+    <message>
+        <source>This page can&apos;t be opened on this device.</source>
+        <translation>Esta página não pode ser aberta neste dispositivo.</translation>
+    </message>
+    <message>
+        <source>Address copied</source>
+        <translation>Endereço copiado</translation>
+    </message>
+    <message>
+        <source>Copy Address</source>
+        <translation>Copiar endereço</translation>
     </message>
 </context>
 <context>
