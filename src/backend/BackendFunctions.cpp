@@ -99,10 +99,14 @@ QCoro::Task<QJsonObject> Backend::callFunctionWith(QString name, QJsonObject pay
             for (const auto &event : reader->feed(reply.body))
                 if (const auto *message = std::get_if<protocol::StreamReader::Message>(&event))
                     onChunk(message->chunk);
-            if (reply.error != QNetworkReply::NoError && !reader->final())
-                throw NetworkError(int(reply.error), reply.errorString);
-            result = reader->final().value_or(protocol::CallableResult(protocol::CallableError{
-                protocol::StatusCode::Internal, QStringLiteral("Response is missing data field.")}));
+            // A stream always ends with its result or error: one that stops before is a lost connection
+            // (the connection may close without an error when the server's process went away).
+            if (!reader->final())
+                throw reply.error != QNetworkReply::NoError
+                    ? NetworkError(int(reply.error), reply.errorString)
+                    : NetworkError(int(QNetworkReply::RemoteHostClosedError),
+                                   QStringLiteral("The answer ended before its result."));
+            result = *reader->final();
         } else {
             // An answer cut off on its way is no answer of the service, whatever its status said.
             if (platform::isTransportFailure(reply.error))

@@ -38,8 +38,14 @@ Flickable {
         else if (chip.x + chip.width + margin > contentX + width)
             contentX = Math.max(0, Math.min(room, chip.x + chip.width + margin - width))
     }
-    onSelectionChanged: Qt.callLater(reveal)
-    onOptionsChanged: Qt.callLater(reveal)
+    // Once the row has laid out its chips.
+    Timer {
+        id: revealLater
+        interval: 0
+        onTriggered: picker.reveal()
+    }
+    onSelectionChanged: revealLater.restart()
+    onOptionsChanged: revealLater.restart()
 
     implicitHeight: chips.implicitHeight
     contentWidth: chips.implicitWidth
@@ -54,8 +60,8 @@ Flickable {
             contentX = Math.max(0, contentWidth - width)
     }
     // The chosen chip is then brought into view.
-    onContentWidthChanged: { showLeadingEnd(); Qt.callLater(reveal) }
-    onWidthChanged: { showLeadingEnd(); Qt.callLater(reveal) }
+    onContentWidthChanged: { showLeadingEnd(); revealLater.restart() }
+    onWidthChanged: { showLeadingEnd(); revealLater.restart() }
 
     Row {
         id: chips

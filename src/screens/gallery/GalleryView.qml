@@ -24,7 +24,7 @@ Item {
     Component {
         id: resultComponent
         // Its picture opens full screen, paging through the grid as it is shown.
-        ResultView { pagingList: gallery }
+        ResultView { pagingList: gallery } // qmllint disable unqualified
     }
 
     // Full screen over the grid, paging through it; "More" leads to the result screen.
@@ -147,6 +147,7 @@ Item {
                         id: title
                         x: 12
                         y: -4
+                        width: parent.width - 24
                         text: qsTr("My Art")
                         textStyle: "largeTitle"
                         weight: Font.Bold
@@ -240,6 +241,7 @@ Item {
                 visible: gallery.count === 0
                 anchors.top: bar.bottom
                 x: 16
+                width: parent.width - 32
                 text: qsTr("My Art")
                 textStyle: "largeTitle"
                 weight: Font.Bold

@@ -190,6 +190,7 @@ Item {
                     objectName: "largeTitle"
                     x: 16
                     y: 0
+                    width: scroller.width - 32
                     text: qsTr("Lumora")
                     textStyle: "largeTitle"
                     weight: Font.Bold
@@ -218,6 +219,7 @@ Item {
 
                         AppText {
                             x: 16
+                            width: parent.width - 32
                             text: qsTr("🔥 Trending now")
                             textStyle: "title3"
                             weight: Font.Bold

@@ -68,6 +68,7 @@ InAppBrowserModifier {
         AppText {
             id: largeTitle
             x: 16
+            width: scroller.width - 32
             text: qsTr("Settings")
             textStyle: "largeTitle"
             weight: Font.Bold

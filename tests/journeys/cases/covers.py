@@ -31,7 +31,8 @@ def _expect_gallery_unchanged(j, count):
 
 @journey("viewer-taps-stay")
 def viewer_taps_stay(j):
-    """A creation in My Art: the viewer's Close and More leave the gallery browsing all its creations."""
+    """A creation in My Art: the viewer's Close and More leave the screens beneath as they were, and My Art
+    browsing all its creations."""
     wait_for_home(j)
     create_from_text(j, "a kite over a wheat field", shoot=False)
     j.expect_gallery(count=1)
@@ -39,18 +40,29 @@ def viewer_taps_stay(j):
     cell = _expect_gallery_unchanged(j, 1)[0]
     viewer = _open_viewer(j, cell)
     j.shot("viewer")
-    j.press(BUTTON, "Close", root=viewer)  # lies over My Art's Select
+    j.press(BUTTON, "Close", root=viewer)
     j.wait_gone(VIEWER, "Viewer")
     j.shot("closed")
+    # Still on the creation's result screen: the close did not also go back.
+    j.press(BUTTON, "Back")
     cell = _expect_gallery_unchanged(j, 1)[0]
 
     viewer = _open_viewer(j, cell)
     # More leads to the result screen, which pushes onto My Art's stack: a change beneath that is meant.
-    j.press(BUTTON, "More", root=viewer, beneath_changes=True)  # lies over My Art's favourites heart
+    j.press(BUTTON, "More", root=viewer, beneath_changes=True)
     j.wait_gone(VIEWER, "Viewer")
-    j.press(BUTTON, "Back")
+    _back_to_my_art(j)
     j.shot("back-in-my-art")
     _expect_gallery_unchanged(j, 1)
+
+
+def _back_to_my_art(j):
+    """Back through the result screens on My Art's stack until its grid shows."""
+    for _ in range(3):
+        if gallery_cells(j):
+            return
+        j.press(BUTTON, "Back")
+        wait_for(lambda: gallery_cells(j) or j.tree.exists(BUTTON, "Back"), 10, "My Art or a screen with Back")
 
 
 @journey("interests-sheet-taps-stay")
