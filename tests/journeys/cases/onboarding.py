@@ -34,7 +34,7 @@ def onboarding_with_interests(j):
     j.shot("welcome")
     finish_onboarding(j, interests=("Portraits & headshots", "Family & pets"), shoot=True)
     j.shot("home")
-    _check_home(j, "Portraits|Couples & Family")
+    _check_home(j, "Couples & Family|Portraits")
     # A chosen category comes before the others on the home screen.
     if _first_section_after_trending(j) != "portraits":
         raise JourneyError(f"the chosen Portraits do not come first: {order_of(j, ART_STYLES + PORTRAITS)}")
