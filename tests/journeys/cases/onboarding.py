@@ -2,17 +2,15 @@
 from lumora_journey import JourneyError, journey, wait_for
 from lumora_journey.flows import BUTTON, TAB, finish_onboarding, order_of, preferences
 
-# Cards of the demo catalog that are not in its trending row, by category.
-ART_STYLES = ("Watercolor", "Oil Painting", "Pop Art", "Pencil Sketch", "Stained Glass")  # not trending
-PORTRAITS = ("Pro Headshot", "Roaring Twenties", "Renaissance Portrait")
+# Category rows of the demo catalog on the home screen, by their titles.
+SECTIONS = ("Toys & Figures", "Art Styles", "Portraits", "Couples & Family")
 
 
 def _first_section_after_trending(j):
     def seen():
-        names = order_of(j, ART_STYLES + PORTRAITS)
+        names = order_of(j, SECTIONS)
         return names and names[0]
-    first = wait_for(seen, 15, "the home screen's category rows")
-    return "art" if first in ART_STYLES else "portraits"
+    return wait_for(seen, 15, "the home screen's category rows")
 
 
 def _check_home(j, interests_pref):
@@ -36,8 +34,9 @@ def onboarding_with_interests(j):
     j.shot("home")
     _check_home(j, "Couples & Family|Portraits")
     # A chosen category comes before the others on the home screen.
-    if _first_section_after_trending(j) != "portraits":
-        raise JourneyError(f"the chosen Portraits do not come first: {order_of(j, ART_STYLES + PORTRAITS)}")
+    first = _first_section_after_trending(j)
+    if first not in ("Portraits", "Couples & Family"):
+        raise JourneyError(f"the chosen categories do not come first: {order_of(j, SECTIONS)}")
 
 
 @journey("onboarding-without-interests", onboarded=False)
@@ -46,7 +45,7 @@ def onboarding_without_interests(j):
     finish_onboarding(j, shoot=True)
     j.shot("home")
     _check_home(j, "")
-    if _first_section_after_trending(j) != "art":
-        raise JourneyError(f"without interests the catalog order should hold: {order_of(j, ART_STYLES + PORTRAITS)}")
+    if _first_section_after_trending(j) != "Toys & Figures":
+        raise JourneyError(f"without interests the catalog order should hold: {order_of(j, SECTIONS)}")
     if j.exists(BUTTON, "Let's go"):
         raise JourneyError("the onboarding button is still reachable on the home screen")
