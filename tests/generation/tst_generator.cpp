@@ -138,7 +138,7 @@ private slots:
                    return GenerationRequest::fromTemplate(demoTemplate("watercolor"), {fixture("chelsea.png")},
                                                           QString(), QString());
                })
-            << "fr" << State::Background << "template" << "watercolor" << "Watercolor";
+            << "it" << State::Background << "template" << "watercolor" << "Watercolor";
     }
 
     void successfulRun()

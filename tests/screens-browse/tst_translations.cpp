@@ -257,9 +257,12 @@ private slots:
     void categoryTitles()
     {
         QFETCH(QString, id);
-        for (QTranslator *catalogue : std::as_const(m_catalogues))
+        for (QTranslator *catalogue : std::as_const(m_catalogues)) {
+            if (catalogue->language().startsWith(QLatin1String("en")))
+                continue; // English is the key itself; its file holds only plural forms
             QVERIFY2(!catalogue->translate("CatalogStore", id.toUtf8().constData()).isEmpty(),
                      qPrintable(catalogue->language()));
+        }
     }
 };
 

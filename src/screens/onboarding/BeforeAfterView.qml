@@ -204,7 +204,9 @@ Item {
         readonly property real stepSize: 10
         function moveTo(percent) {
             const clamped = Math.max(minimumValue, Math.min(maximumValue, percent))
-            comparison.drag(clamped / 100 * comparison.width)
+            // drag() takes a point on screen: mirrored, the before side grows from the right.
+            const fraction = comparison.fromRight ? 1 - clamped / 100 : clamped / 100
+            comparison.drag(fraction * comparison.width)
         }
         // Qt's accessibility writes `value` directly; a write moves the divider.
         onValueChanged: if (Math.round(comparison.position * 100) !== Math.round(value)) moveTo(value)
