@@ -8,6 +8,7 @@
 #include "Backend.h"
 #include "BackendConfig.h"
 #include "CatalogStore.h"
+#include "Localization.h"
 #include "EventLog.h"
 #include "GalleryStore.h"
 #include "Generator.h"
@@ -139,6 +140,8 @@ void LumoraApp::exposeToQml()
 bool LumoraApp::showWindow(QQmlApplicationEngine &engine)
 {
     engine.addImportPath(QStringLiteral("qrc:/"));
+    // The window mirrors for a right-to-left language (Qt.uiLanguage is what QML sees of it).
+    engine.setUiLanguage(catalog::languageCode());
     engine.load(QUrl(QStringLiteral("qrc:/Lumora/app/Main.qml")));
     if (engine.rootObjects().isEmpty())
         return false;

@@ -17,7 +17,7 @@ Window {
     // overlay included: rows, anchors, lists and tab order run from the right.
     Component.onCompleted: {
         contentItem.LayoutMirroring.childrenInherit = true
-        contentItem.LayoutMirroring.enabled = Qt.application["layoutDirection"] === Qt.RightToLeft
+        contentItem.LayoutMirroring.enabled = Qt.locale(Qt.uiLanguage).textDirection === Qt.RightToLeft
     }
 
     // Beneath a dialog, sheet or the camera, the content is out of reach of input and of

@@ -420,6 +420,8 @@ private slots:
         const auto fail = [&](const QString &, bool retryable) {
             heard << (retryable ? QStringLiteral("failed, retryable") : QStringLiteral("failed"));
         };
+        // The app learnt at launch what the backend offers (a journal for runs among it), then lost it.
+        QVERIFY(syncWait(rig.backend.extensions()).requestIds);
         const int port = m_server->port();
         const QString data = m_server->dataDir();
         m_server->stop();
