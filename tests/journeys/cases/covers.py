@@ -58,11 +58,17 @@ def viewer_taps_stay(j):
 
 def _back_to_my_art(j):
     """Back through the result screens on My Art's stack until its grid shows."""
+    def cells():
+        try:
+            return gallery_cells(j)
+        except Exception:  # an item that went away while the tree was read (the viewer closing)
+            return []
     for _ in range(3):
-        if gallery_cells(j):
+        screen = wait_for(lambda: ("grid" if cells() else None) or ("back" if j.tree.exists(BUTTON, "Back") else None),
+                          10, "My Art or a screen with Back")
+        if screen == "grid":
             return
         j.press(BUTTON, "Back")
-        wait_for(lambda: gallery_cells(j) or j.tree.exists(BUTTON, "Back"), 10, "My Art or a screen with Back")
 
 
 @journey("interests-sheet-taps-stay")

@@ -2,20 +2,19 @@
 from lumora_journey import JourneyError, journey, wait_for
 from lumora_journey.flows import BUTTON, CHECK_BOX, DIALOG, TAB, order_of, preferences, wait_for_home
 
-ART_STYLES = ("Watercolor", "Oil Painting", "Pop Art", "Pencil Sketch", "Stained Glass")  # not trending
-PORTRAITS = ("Pro Headshot", "Roaring Twenties", "Renaissance Portrait")
+# Category rows of the demo catalog on the home screen, by their titles.
+SECTIONS = ("Toys & Figures", "Art Styles", "Portraits", "Couples & Family")
 
 
 def _first_section(j):
-    names = wait_for(lambda: order_of(j, ART_STYLES + PORTRAITS), 15, "the home screen's category rows")
-    return "art" if names[0] in ART_STYLES else "portraits"
+    return wait_for(lambda: order_of(j, SECTIONS), 15, "the home screen's category rows")[0]
 
 
 @journey("interests-in-settings")
 def interests_in_settings(j):
     """Settings, Interests, Portraits, Save: the home screen puts portraits first at once."""
     wait_for_home(j)
-    if _first_section(j) != "art":
+    if _first_section(j) != "Toys & Figures":
         raise JourneyError("without interests the catalog order should hold")
     j.press(BUTTON, "Settings")
     j.press(BUTTON, "Interests")
@@ -29,7 +28,7 @@ def interests_in_settings(j):
     wait_for(lambda: preferences(j).get("interests") == "Portraits", 5, "the preferences to keep the choice")
     j.press(BUTTON, "Done")
     j.find(TAB, "Trends")
-    wait_for(lambda: _first_section(j) == "portraits", 10, "portraits to come first on the home screen")
+    wait_for(lambda: _first_section(j) == "Portraits", 10, "portraits to come first on the home screen")
     j.shot("home-reordered")
 
 
