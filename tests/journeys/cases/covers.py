@@ -64,7 +64,8 @@ def _back_to_my_art(j):
         except Exception:  # an item that went away while the tree was read (the viewer closing)
             return []
     for _ in range(3):
-        screen = wait_for(lambda: ("grid" if cells() else None) or ("back" if j.tree.exists(BUTTON, "Back") else None),
+        # A result screen first: the grid beneath it may still count as showing.
+        screen = wait_for(lambda: ("back" if j.tree.exists(BUTTON, "Back") else None) or ("grid" if cells() else None),
                           10, "My Art or a screen with Back")
         if screen == "grid":
             return
