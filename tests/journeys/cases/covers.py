@@ -43,8 +43,10 @@ def viewer_taps_stay(j):
     j.press(BUTTON, "Close", root=viewer)
     j.wait_gone(VIEWER, "Viewer")
     j.shot("closed")
-    # Still on the creation's result screen: the close did not also go back.
-    j.press(BUTTON, "Back")
+    if j.pointer:
+        # Still on the creation's result screen: the click on Close did not also go back.
+        j.find(BUTTON, "Back")
+    _back_to_my_art(j)
     cell = _expect_gallery_unchanged(j, 1)[0]
 
     viewer = _open_viewer(j, cell)
