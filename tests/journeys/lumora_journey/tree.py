@@ -207,9 +207,13 @@ class Tree:
     def find_all(self, role=None, name=None, root=None, where=None):
         out = []
         for node in self.walk(root):
-            if role is not None and node.role not in ((role,) if isinstance(role, str) else role):
+            # An item that goes away while the tree is read (a closing cover's) is no match.
+            node_role, node_name = _safe(lambda: (node.role, node.name), (None, None))
+            if node_role is None:
                 continue
-            if not _matches(name, node.name):
+            if role is not None and node_role not in ((role,) if isinstance(role, str) else role):
+                continue
+            if not _matches(name, node_name):
                 continue
             if where is not None and not where(node):
                 continue
