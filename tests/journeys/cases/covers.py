@@ -71,7 +71,10 @@ def _back_to_my_art(j):
                           10, "My Art or a screen with Back")
         if screen == "grid":
             return
-        j.press(BUTTON, "Back")
+        try:
+            j.press(BUTTON, "Back", timeout=2)
+        except JourneyError:
+            continue  # the screen was already leaving
 
 
 @journey("interests-sheet-taps-stay")
