@@ -64,43 +64,36 @@ Outcome<QJsonObject> jsonBody(const httplib::Request &req)
     return std::move(*json);
 }
 
-// The app's settings as the running provider can honour them: no face swap switch turned on when the
-// provider cannot swap faces.
-StoredDocument asOffered(const StoredDocument &d)
-{
-    if (d.parent != QLatin1String("config") || d.id != QLatin1String("app")
-        || generate::selectedCapabilities().can(generate::JobKind::FaceSwap))
-        return d;
-    StoredDocument offered = d;
-    QJsonObject fields = QJsonDocument::fromJson(d.fields).object();
-    fields.insert(QStringLiteral("faceSwapEnabled"), QJsonObject{{QStringLiteral("booleanValue"), false}});
-    offered.fields = QJsonDocument(fields).toJson(QJsonDocument::Compact);
-    return offered;
-}
-
-// "config/app" tells clients which extensions of "generate" this server has (all of them), unless the
-// stored document says otherwise: a deployment whose functions run elsewhere lists what those offer.
-StoredDocument withDeclaredExtensions(const StoredDocument &d)
+// "config/app" as served: no face swap switch turned on when the running provider cannot swap faces, and the
+// extensions of "generate" this server has (all of them), unless the stored document lists them itself (a
+// deployment whose functions run elsewhere lists what those offer). Parsed once for both.
+StoredDocument asServed(const StoredDocument &d)
 {
     if (d.parent != QLatin1String("config") || d.id != QLatin1String("app"))
         return d;
+    const bool canSwapFaces = generate::selectedCapabilities().can(generate::JobKind::FaceSwap);
     QJsonObject fields = QJsonDocument::fromJson(d.fields).object();
-    if (fields.contains(protocol::extensions::kConfigField))
+    const bool declares = fields.contains(protocol::extensions::kConfigField);
+    if (canSwapFaces && declares)
         return d;
-    QJsonArray names;
-    for (const QString &name : protocol::extensions::all())
-        names.append(QJsonObject{{QStringLiteral("stringValue"), name}});
-    fields.insert(protocol::extensions::kConfigField,
-                  QJsonObject{{QStringLiteral("arrayValue"), QJsonObject{{QStringLiteral("values"), names}}}});
-    StoredDocument declared = d;
-    declared.fields = QJsonDocument(fields).toJson(QJsonDocument::Compact);
-    return declared;
+    if (!canSwapFaces)
+        fields.insert(QStringLiteral("faceSwapEnabled"), QJsonObject{{QStringLiteral("booleanValue"), false}});
+    if (!declares) {
+        QJsonArray names;
+        for (const QString &name : protocol::extensions::all())
+            names.append(QJsonObject{{QStringLiteral("stringValue"), name}});
+        fields.insert(protocol::extensions::kConfigField,
+                      QJsonObject{{QStringLiteral("arrayValue"), QJsonObject{{QStringLiteral("values"), names}}}});
+    }
+    StoredDocument served = d;
+    served.fields = QJsonDocument(fields).toJson(QJsonDocument::Compact);
+    return served;
 }
 
 // One document as JSON text, splicing the stored field text unless a projection applies.
 Outcome<QByteArray> documentJson(const Context &ctx, const StoredDocument &stored, const FieldMask *mask = nullptr)
 {
-    const StoredDocument d = withDeclaredExtensions(asOffered(stored));
+    const StoredDocument d = asServed(stored);
     auto fields = projectedFields(d, mask);
     if (const auto *error = failed(fields))
         return *error;
